@@ -1,0 +1,2 @@
+// Placeholder entry until the application is wired.
+int main() { return 0; }

@@ -1,0 +1,69 @@
+#ifndef ZELVO_PLATFORM_FILE_SYSTEM_H_
+#define ZELVO_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace zelvo {
+
+// What lies at a path, seen without following a final symbolic link (lstat).
+enum class FileKind { kNone, kRegular, kDirectory, kLink, kOther };
+
+// The file system as the installer uses it. The installer writes into the shared,
+// world-writable /tmp under names anyone can predict, so every operation that
+// creates, reads or changes a file there is exclusive and never follows a link.
+//
+// Any thread may call any operation; the real implementation keeps no state.
+// Failures come back as a Status whose message names the path; nothing throws.
+// FileSystem::Default() is the process's POSIX file system (never null, never
+// deleted). Tests wrap it with fake/fault_injecting_file_system.h.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Creates a new, empty regular file with `mode`. Fails if anything at all,
+  // a dangling link included, already stands at `path` (O_CREAT|O_EXCL|O_NOFOLLOW).
+  virtual Status CreateExclusive(const std::string& path, unsigned mode) = 0;
+
+  // Writes `contents` to a new file under a random auxiliary name made exclusively
+  // (mode 0600) in the same directory, then renames it onto `path`, replacing what
+  // stood there (a link is replaced, never followed). On failure the auxiliary file
+  // is removed and `path` is untouched.
+  virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;
+
+  // Sets the permission bits of the regular file at `path`. Fails, changing
+  // nothing, if `path` is a link or not a regular file.
+  virtual Status SetPermissions(const std::string& path, unsigned mode) = 0;
+
+  // Reads a whole regular file without following a link and without blocking on
+  // a FIFO. Fails if `path` is missing, a link, not a regular file, or larger than
+  // `max_bytes`.
+  virtual Status ReadFile(const std::string& path, std::size_t max_bytes,
+                          std::string* contents) = 0;
+
+  // lstat: what stands at `path`, links not followed.
+  virtual FileKind KindOf(const std::string& path) = 0;
+
+  // stat: true if `path` exists, following links (a dangling link is absent).
+  virtual bool Exists(const std::string& path) = 0;
+
+  // True if `path` (links followed) is a regular file the user may execute.
+  virtual bool IsExecutableFile(const std::string& path) = 0;
+
+  // Removes the entry at `path` itself: a file, a link (never its target) or an
+  // empty directory.
+  virtual Status Remove(const std::string& path) = 0;
+
+  // Removes `path` and, for a directory, everything in it. Never follows a link:
+  // a link anywhere in the tree is removed as a link.
+  virtual Status RemoveAll(const std::string& path) = 0;
+
+  static FileSystem* Default();
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_FILE_SYSTEM_H_

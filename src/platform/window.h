@@ -1,0 +1,84 @@
+#ifndef ZELVO_PLATFORM_WINDOW_H_
+#define ZELVO_PLATFORM_WINDOW_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zelvo {
+namespace view {
+class Canvas;
+}
+
+struct Size {
+  double width = 0;
+  double height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// Window style flags, as the desktop numbers them.
+inline constexpr std::uint64_t kWindowStyleTitled = 1;
+inline constexpr std::uint64_t kWindowStyleClosable = 2;
+inline constexpr std::uint64_t kWindowStyleMiniaturizable = 4;
+inline constexpr std::uint64_t kWindowStyleResizable = 8;
+inline constexpr std::uint64_t kWindowStyleFullSizeContentView = 0x8000;
+
+inline constexpr int kBackingStoreBuffered = 2;
+
+enum class TitleVisibility { kVisible = 0, kHidden = 1 };
+
+// Height of the title-bar strip that a full-size content view runs under. The
+// content's safe area starts below it.
+inline constexpr double kTitleBarHeight = 28;
+
+enum class Key { kReturn, kEscape, kOther };
+
+// What a window shows: implemented by the view kit's hosting view. The window
+// calls it on the main thread; coordinates are points from the content's top-left.
+class ContentView {
+ public:
+  virtual ~ContentView() = default;
+  // The content's size and the height of the strip at its top that is not safe
+  // for content (the title bar).
+  virtual void SetFrameSize(Size size, double safe_area_top) = 0;
+  virtual void Draw(view::Canvas& canvas) = 0;
+  // Returns true if a control took the press; otherwise the window may start
+  // moving itself (movable by background).
+  virtual bool MouseDown(double x, double y) = 0;
+  virtual void MouseUp(double x, double y) = 0;
+  // Returns true if the key was used (Return presses the default-action button).
+  virtual bool KeyDown(Key key) = 0;
+  // The window installs this; the content calls it when it must be drawn again.
+  virtual void SetNeedsDisplayHandler(std::function<void()> handler) = 0;
+};
+
+// A top-level window. Main thread only. Owned by whoever created it; closing it
+// by its close control tells the application (which may end the process).
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual std::string Title() const = 0;
+  virtual void SetTitlebarAppearsTransparent(bool transparent) = 0;
+  virtual void SetTitleVisibility(TitleVisibility visibility) = 0;
+  virtual void SetMovableByWindowBackground(bool movable) = 0;
+  virtual void SetContentView(std::shared_ptr<ContentView> view) = 0;
+  virtual void SetContentSize(Size size) = 0;
+  virtual void SetContentMinSize(Size size) = 0;
+  virtual void SetContentMaxSize(Size size) = 0;
+  virtual void Center() = 0;
+  virtual void MakeKeyAndOrderFront() = 0;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_WINDOW_H_
