@@ -1,0 +1,111 @@
+#include "l10n/l10n.h"
+
+namespace zelvo {
+
+std::string L10n::Subtitle() const {
+  return Pick("本地 AI 工作台 · 一键安装", "Local AI workbench · one-click install");
+}
+
+std::string L10n::AppDescription() const {
+  return Pick("将安装 Zelvo Mac App (内置 CLI), 装完后在 App 内完成账号绑定.",
+              "Installs Zelvo Mac App (CLI included). Sign in from the app after install.");
+}
+
+std::string L10n::ButtonInstallApp() const {
+  return Pick("安装 Zelvo Mac App", "Install Zelvo Mac App");
+}
+
+std::string L10n::ButtonInstalling() const {
+  return Pick("安装中 · Terminal 内查看日志", "Installing · see logs in Terminal");
+}
+
+std::string L10n::ButtonSucceeded() const {
+  return Pick("已安装成功 · 点击退出", "Install succeeded · click to quit");
+}
+
+std::string L10n::ButtonFailed(int64_t code) const {
+  return Pick("安装失败 (退出码 ", "Install failed (exit code ") + std::to_string(code) +
+         Pick(") · 重试", ") · retry");
+}
+
+std::string L10n::ButtonCancel() const { return Pick("取消", "Cancel"); }
+
+std::string L10n::ButtonGotIt() const { return Pick("知道了", "Got it"); }
+
+std::string L10n::ButtonQuit() const { return Pick("退出", "Quit"); }
+
+std::string L10n::FooterHint() const {
+  return Pick("双击执行 · Terminal 内查看完整安装日志",
+              "Double-click to run · full logs shown in Terminal");
+}
+
+std::string L10n::FooterCopyright() const {
+  return Pick("© 2026 Zelvo · 保留所有权利", "© 2026 Zelvo · All rights reserved");
+}
+
+std::string L10n::MenuAbout() const {
+  return Pick("关于 Zelvo Installer", "About Zelvo Installer");
+}
+
+std::string L10n::MenuUninstall() const { return Pick("卸载 Zelvo CLI…", "Uninstall Zelvo CLI…"); }
+
+std::string L10n::MenuQuit() const { return Pick("退出 Zelvo Installer", "Quit Zelvo Installer"); }
+
+std::string L10n::UninstallConfirmTitle() const {
+  return Pick("确认卸载 Zelvo CLI?", "Uninstall Zelvo CLI?");
+}
+
+std::string L10n::UninstallConfirmMessage() const {
+  return Pick("此操作将完全卸载 Zelvo CLI, 清除账号绑定和本机数据, 且不可撤销. 确定要继续吗?",
+              "This will fully remove Zelvo CLI, clearing account binding and local data. It "
+              "cannot be undone. Continue?");
+}
+
+std::string L10n::UninstallButton() const { return Pick("确认卸载", "Uninstall"); }
+
+std::string L10n::UninstallDoneTitle() const { return Pick("已完成卸载", "Uninstall complete"); }
+
+std::string L10n::UninstallDoneMessage() const {
+  return Pick("Zelvo CLI 已从本机移除.", "Zelvo CLI has been removed from this machine.");
+}
+
+std::string L10n::UninstallFailedTitle() const {
+  return Pick("卸载未完全成功", "Uninstall did not fully complete");
+}
+
+std::string L10n::UninstallFailedMessage() const {
+  return Pick(
+      "部分文件未能清理, 请稍后重试或联系管理员.",
+      "Some files could not be cleaned up. Please retry later or contact an administrator.");
+}
+
+std::string L10n::TerminalFailTitle() const {
+  return Pick("启动 Terminal 失败", "Failed to launch Terminal");
+}
+
+std::string L10n::TerminalFailBody(std::string_view error, std::string_view command) const {
+  std::string body(error);
+  body += Pick("\n\n请手动在 Terminal 中运行:\n\n",
+               "\n\nPlease run this command manually in Terminal:\n\n");
+  body += command;
+  return body;
+}
+
+std::string L10n::ShellSuccessLine() const {
+  return Pick("✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.",
+              "✓ Install complete. Return to Zelvo Installer and click Quit — this window will "
+              "close automatically.");
+}
+
+std::string L10n::ShellFailurePrefix() const {
+  return Pick("✗ 安装失败 (exit ", "✗ Install failed (exit ");
+}
+
+std::string L10n::ShellFailureSuffix() const {
+  return Pick("). 可关闭本窗口, 返回安装器重试.",
+              "). You can close this window and retry from the installer.");
+}
+
+std::string L10n::WindowTitle() const { return "Zelvo Installer"; }
+
+}  // namespace zelvo

@@ -1,0 +1,71 @@
+#ifndef ZELVO_L10N_L10N_H_
+#define ZELVO_L10N_L10N_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "l10n/installer_language.h"
+
+namespace zelvo {
+
+// The catalogue of every user-visible text, for one language. A small immutable
+// value: copy it freely, make and read it on any thread. Each key computes its
+// text on access; callers never choose between the languages themselves.
+//
+// The texts printed by the install script (ShellSuccessLine, ShellFailurePrefix,
+// ShellFailureSuffix) go inside double quotes unescaped, so they must never hold
+// a double quote, '$', '`' or a backslash.
+class L10n {
+ public:
+  explicit L10n(InstallerLanguage lang) : lang_(lang) {}
+
+  InstallerLanguage lang() const { return lang_; }
+
+  // The 27 keys, in their declared order.
+  std::string Subtitle() const;
+  std::string AppDescription() const;
+  std::string ButtonInstallApp() const;
+  std::string ButtonInstalling() const;
+  std::string ButtonSucceeded() const;
+  // "Install failed (exit code 127) · retry": the code in plain decimal, a
+  // leading "-" when negative.
+  std::string ButtonFailed(int64_t code) const;
+  std::string ButtonCancel() const;
+  std::string ButtonGotIt() const;
+  std::string ButtonQuit() const;
+  std::string FooterHint() const;
+  std::string FooterCopyright() const;
+  std::string MenuAbout() const;
+  std::string MenuUninstall() const;
+  std::string MenuQuit() const;
+  std::string UninstallConfirmTitle() const;
+  std::string UninstallConfirmMessage() const;
+  std::string UninstallButton() const;
+  std::string UninstallDoneTitle() const;
+  std::string UninstallDoneMessage() const;
+  std::string UninstallFailedTitle() const;
+  std::string UninstallFailedMessage() const;
+  std::string TerminalFailTitle() const;
+  // error + two line feeds + the instruction + two line feeds + command, with
+  // nothing trimmed or escaped.
+  std::string TerminalFailBody(std::string_view error, std::string_view command) const;
+  std::string ShellSuccessLine() const;
+  std::string ShellFailurePrefix() const;
+  std::string ShellFailureSuffix() const;
+  // The same in both languages.
+  std::string WindowTitle() const;
+
+  bool operator==(const L10n&) const = default;
+
+ private:
+  std::string Pick(const char* zh, const char* en) const {
+    return lang_ == InstallerLanguage::kZh ? zh : en;
+  }
+
+  InstallerLanguage lang_;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_L10N_L10N_H_

@@ -1,0 +1,191 @@
+#include "l10n/l10n.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zelvo {
+namespace {
+
+struct KeyRow {
+  const char* key;
+  std::string (L10n::*text)() const;
+  const char* zh;
+  const char* en;
+};
+
+// Every key without arguments, in declared order, with its two texts written out
+// literally.
+const KeyRow kKeys[] = {
+    {"subtitle", &L10n::Subtitle, "本地 AI 工作台 · 一键安装",
+     "Local AI workbench · one-click install"},
+    {"appDescription", &L10n::AppDescription,
+     "将安装 Zelvo Mac App (内置 CLI), 装完后在 App 内完成账号绑定.",
+     "Installs Zelvo Mac App (CLI included). Sign in from the app after install."},
+    {"buttonInstallApp", &L10n::ButtonInstallApp, "安装 Zelvo Mac App", "Install Zelvo Mac App"},
+    {"buttonInstalling", &L10n::ButtonInstalling, "安装中 · Terminal 内查看日志",
+     "Installing · see logs in Terminal"},
+    {"buttonSucceeded", &L10n::ButtonSucceeded, "已安装成功 · 点击退出",
+     "Install succeeded · click to quit"},
+    {"buttonCancel", &L10n::ButtonCancel, "取消", "Cancel"},
+    {"buttonGotIt", &L10n::ButtonGotIt, "知道了", "Got it"},
+    {"buttonQuit", &L10n::ButtonQuit, "退出", "Quit"},
+    {"footerHint", &L10n::FooterHint, "双击执行 · Terminal 内查看完整安装日志",
+     "Double-click to run · full logs shown in Terminal"},
+    {"footerCopyright", &L10n::FooterCopyright, "© 2026 Zelvo · 保留所有权利",
+     "© 2026 Zelvo · All rights reserved"},
+    {"menuAbout", &L10n::MenuAbout, "关于 Zelvo Installer", "About Zelvo Installer"},
+    {"menuUninstall", &L10n::MenuUninstall, "卸载 Zelvo CLI…", "Uninstall Zelvo CLI…"},
+    {"menuQuit", &L10n::MenuQuit, "退出 Zelvo Installer", "Quit Zelvo Installer"},
+    {"uninstallConfirmTitle", &L10n::UninstallConfirmTitle, "确认卸载 Zelvo CLI?",
+     "Uninstall Zelvo CLI?"},
+    {"uninstallConfirmMessage", &L10n::UninstallConfirmMessage,
+     "此操作将完全卸载 Zelvo CLI, 清除账号绑定和本机数据, 且不可撤销. 确定要继续吗?",
+     "This will fully remove Zelvo CLI, clearing account binding and local data. It cannot be "
+     "undone. Continue?"},
+    {"uninstallButton", &L10n::UninstallButton, "确认卸载", "Uninstall"},
+    {"uninstallDoneTitle", &L10n::UninstallDoneTitle, "已完成卸载", "Uninstall complete"},
+    {"uninstallDoneMessage", &L10n::UninstallDoneMessage, "Zelvo CLI 已从本机移除.",
+     "Zelvo CLI has been removed from this machine."},
+    {"uninstallFailedTitle", &L10n::UninstallFailedTitle, "卸载未完全成功",
+     "Uninstall did not fully complete"},
+    {"uninstallFailedMessage", &L10n::UninstallFailedMessage,
+     "部分文件未能清理, 请稍后重试或联系管理员.",
+     "Some files could not be cleaned up. Please retry later or contact an administrator."},
+    {"terminalFailTitle", &L10n::TerminalFailTitle, "启动 Terminal 失败",
+     "Failed to launch Terminal"},
+    {"shellSuccessLine", &L10n::ShellSuccessLine,
+     "✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.",
+     "✓ Install complete. Return to Zelvo Installer and click Quit — this window will close "
+     "automatically."},
+    {"shellFailurePrefix", &L10n::ShellFailurePrefix, "✗ 安装失败 (exit ",
+     "✗ Install failed (exit "},
+    {"shellFailureSuffix", &L10n::ShellFailureSuffix, "). 可关闭本窗口, 返回安装器重试.",
+     "). You can close this window and retry from the installer."},
+    {"windowTitle", &L10n::WindowTitle, "Zelvo Installer", "Zelvo Installer"},
+};
+
+TEST(L10nTest, EveryKeyGivesItsTextInBothLanguages) {
+  const L10n zh(InstallerLanguage::kZh);
+  const L10n en(InstallerLanguage::kEn);
+  for (const KeyRow& row : kKeys) {
+    EXPECT_EQ((zh.*row.text)(), row.zh) << row.key;
+    EXPECT_EQ((en.*row.text)(), row.en) << row.key;
+  }
+}
+
+TEST(L10nTest, OnlyTheWindowTitleIsTheSameInBothLanguages) {
+  const L10n zh(InstallerLanguage::kZh);
+  const L10n en(InstallerLanguage::kEn);
+  for (const KeyRow& row : kKeys) {
+    if (std::string(row.key) == "windowTitle") {
+      EXPECT_EQ((zh.*row.text)(), (en.*row.text)());
+    } else {
+      EXPECT_NE((zh.*row.text)(), (en.*row.text)()) << row.key;
+    }
+  }
+}
+
+TEST(L10nTest, LangReadsBackTheLanguage) {
+  EXPECT_EQ(L10n(InstallerLanguage::kZh).lang(), InstallerLanguage::kZh);
+  EXPECT_EQ(L10n(InstallerLanguage::kEn).lang(), InstallerLanguage::kEn);
+}
+
+TEST(L10nTest, SignsAreSingleCharactersNotLookAlikes) {
+  const L10n en(InstallerLanguage::kEn);
+  const L10n zh(InstallerLanguage::kZh);
+  for (const L10n& l : {en, zh}) {
+    // U+2026 HORIZONTAL ELLIPSIS, not three full stops.
+    const std::string uninstall = l.MenuUninstall();
+    EXPECT_TRUE(uninstall.ends_with("\xE2\x80\xA6")) << uninstall;
+    EXPECT_EQ(uninstall.find("..."), std::string::npos);
+    // U+00B7 MIDDLE DOT with a space on each side.
+    for (const std::string& text : {l.ButtonSucceeded(), l.ButtonInstalling(), l.FooterHint(),
+                                    l.Subtitle(), l.FooterCopyright()}) {
+      EXPECT_NE(text.find(" \xC2\xB7 "), std::string::npos) << text;
+    }
+    // U+00A9 COPYRIGHT SIGN.
+    EXPECT_TRUE(l.FooterCopyright().starts_with("\xC2\xA9 2026 Zelvo"));
+    // U+2713 CHECK MARK and U+2717 BALLOT X open the script's result lines.
+    EXPECT_TRUE(l.ShellSuccessLine().starts_with("\xE2\x9C\x93 "));
+    EXPECT_TRUE(l.ShellFailurePrefix().starts_with("\xE2\x9C\x97 "));
+  }
+  // U+2014 EM DASH.
+  EXPECT_NE(en.ShellSuccessLine().find(" \xE2\x80\x94 "), std::string::npos);
+}
+
+TEST(L10nTest, ChineseTextsUseAsciiPunctuation) {
+  const L10n zh(InstallerLanguage::kZh);
+  // Full-width comma, full stop, question mark, colon and parentheses.
+  const char* kFullWidth[] = {"\xEF\xBC\x8C", "\xE3\x80\x82", "\xEF\xBC\x9F",
+                              "\xEF\xBC\x9A", "\xEF\xBC\x88", "\xEF\xBC\x89"};
+  for (const KeyRow& row : kKeys) {
+    const std::string text = (zh.*row.text)();
+    for (const char* mark : kFullWidth) {
+      EXPECT_EQ(text.find(mark), std::string::npos) << row.key;
+    }
+  }
+}
+
+TEST(L10nTest, ScriptTextsHoldNothingTheShellWouldExpand) {
+  for (InstallerLanguage lang : {InstallerLanguage::kZh, InstallerLanguage::kEn}) {
+    const L10n l(lang);
+    for (const std::string& text :
+         {l.ShellSuccessLine(), l.ShellFailurePrefix(), l.ShellFailureSuffix()}) {
+      EXPECT_EQ(text.find_first_of("\"$`\\"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(L10nTest, ButtonFailedWritesTheCodeInPlainDecimal) {
+  struct Case {
+    InstallerLanguage lang;
+    int64_t code;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {InstallerLanguage::kEn, 127, "Install failed (exit code 127) · retry"},
+      {InstallerLanguage::kZh, 1, "安装失败 (退出码 1) · 重试"},
+      {InstallerLanguage::kEn, 0, "Install failed (exit code 0) · retry"},
+      {InstallerLanguage::kEn, -1, "Install failed (exit code -1) · retry"},
+      {InstallerLanguage::kZh, -3, "安装失败 (退出码 -3) · 重试"},
+      {InstallerLanguage::kEn, 1000000, "Install failed (exit code 1000000) · retry"},
+      {InstallerLanguage::kEn, std::numeric_limits<int64_t>::max(),
+       "Install failed (exit code 9223372036854775807) · retry"},
+      {InstallerLanguage::kZh, std::numeric_limits<int64_t>::min(),
+       "安装失败 (退出码 -9223372036854775808) · 重试"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(L10n(c.lang).ButtonFailed(c.code), c.expected) << c.code;
+  }
+}
+
+TEST(L10nTest, TerminalFailBodyJoinsErrorInstructionAndCommand) {
+  EXPECT_EQ(L10n(InstallerLanguage::kEn).TerminalFailBody("", ""),
+            "\n\nPlease run this command manually in Terminal:\n\n");
+  EXPECT_EQ(L10n(InstallerLanguage::kZh).TerminalFailBody("", ""),
+            "\n\n请手动在 Terminal 中运行:\n\n");
+  EXPECT_EQ(
+      L10n(InstallerLanguage::kEn).TerminalFailBody("/tmp/x: Permission denied", "bash go"),
+      "/tmp/x: Permission denied\n\nPlease run this command manually in Terminal:\n\nbash go");
+  EXPECT_EQ(L10n(InstallerLanguage::kZh).TerminalFailBody("E", "C"),
+            "E\n\n请手动在 Terminal 中运行:\n\nC");
+}
+
+TEST(L10nTest, TerminalFailBodyCopiesTheCommandUnchanged) {
+  const std::string command = "a \"b\"\n'c' $d `e` \\f \n";
+  const std::string error = "  spaced error\n";
+  const std::string body = L10n(InstallerLanguage::kEn).TerminalFailBody(error, command);
+  EXPECT_TRUE(body.starts_with(error + "\n\n"));
+  EXPECT_TRUE(body.ends_with("\n\n" + command));
+}
+
+TEST(L10nTest, ValuesCompareByLanguage) {
+  EXPECT_EQ(L10n(InstallerLanguage::kZh), L10n(InstallerLanguage::kZh));
+  EXPECT_NE(L10n(InstallerLanguage::kZh), L10n(InstallerLanguage::kEn));
+}
+
+}  // namespace
+}  // namespace zelvo
