@@ -1,0 +1,99 @@
+#include "platform/fake/fault_injecting_file_system.h"
+
+#include <utility>
+
+namespace zelvo {
+namespace {
+
+bool Covers(const std::string& rule_path, const std::string& path) {
+  if (path.compare(0, rule_path.size(), rule_path) != 0) return false;
+  return path.size() == rule_path.size() || path[rule_path.size()] == '/' ||
+         (!rule_path.empty() && rule_path.back() == '/');
+}
+
+}  // namespace
+
+void FaultInjectingFileSystem::Fail(Op op, std::string path, int err) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rules_.push_back(Rule{op, std::move(path), err});
+}
+
+void FaultInjectingFileSystem::ClearFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rules_.clear();
+}
+
+std::vector<std::string> FaultInjectingFileSystem::calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
+void FaultInjectingFileSystem::ClearCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.clear();
+}
+
+int FaultInjectingFileSystem::Record(const char* name, const std::string& path, const Op* op) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.push_back(std::string(name) + " " + path);
+  if (op == nullptr) return 0;
+  for (const Rule& rule : rules_) {
+    if (rule.op == *op && Covers(rule.path, path)) return rule.err;
+  }
+  return 0;
+}
+
+Status FaultInjectingFileSystem::CreateExclusive(const std::string& path, unsigned mode) {
+  const Op op = Op::kCreate;
+  if (const int err = Record("create", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::CreateExclusive(path, mode);
+}
+
+Status FaultInjectingFileSystem::WriteFileAtomically(const std::string& path,
+                                                     std::string_view contents) {
+  const Op op = Op::kWrite;
+  if (const int err = Record("write", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::WriteFileAtomically(path, contents);
+}
+
+Status FaultInjectingFileSystem::SetPermissions(const std::string& path, unsigned mode) {
+  const Op op = Op::kSetPermissions;
+  if (const int err = Record("chmod", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::SetPermissions(path, mode);
+}
+
+Status FaultInjectingFileSystem::ReadFile(const std::string& path, std::size_t max_bytes,
+                                          std::string* contents) {
+  const Op op = Op::kRead;
+  if (const int err = Record("read", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::ReadFile(path, max_bytes, contents);
+}
+
+FileKind FaultInjectingFileSystem::KindOf(const std::string& path) {
+  Record("kind", path, nullptr);
+  return FileSystemWrapper::KindOf(path);
+}
+
+bool FaultInjectingFileSystem::Exists(const std::string& path) {
+  Record("exists", path, nullptr);
+  return FileSystemWrapper::Exists(path);
+}
+
+bool FaultInjectingFileSystem::IsExecutableFile(const std::string& path) {
+  Record("executable", path, nullptr);
+  return FileSystemWrapper::IsExecutableFile(path);
+}
+
+Status FaultInjectingFileSystem::Remove(const std::string& path) {
+  const Op op = Op::kRemove;
+  if (const int err = Record("remove", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::Remove(path);
+}
+
+Status FaultInjectingFileSystem::RemoveAll(const std::string& path) {
+  const Op op = Op::kRemove;
+  if (const int err = Record("remove_all", path, &op)) return Status::FromErrno(path, err);
+  return FileSystemWrapper::RemoveAll(path);
+}
+
+}  // namespace zelvo

@@ -1,0 +1,106 @@
+#ifndef ZELVO_PLATFORM_FAKE_FAULT_INJECTING_FILE_SYSTEM_H_
+#define ZELVO_PLATFORM_FAKE_FAULT_INJECTING_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace zelvo {
+
+// Forwards every call to `target`, which it does not own and which must outlive
+// it. Subclasses override the calls they want to change.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem* target) : target_(target) {}
+
+  FileSystem* target() const { return target_; }
+
+  Status CreateExclusive(const std::string& path, unsigned mode) override {
+    return target_->CreateExclusive(path, mode);
+  }
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    return target_->WriteFileAtomically(path, contents);
+  }
+  Status SetPermissions(const std::string& path, unsigned mode) override {
+    return target_->SetPermissions(path, mode);
+  }
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override {
+    return target_->ReadFile(path, max_bytes, contents);
+  }
+  FileKind KindOf(const std::string& path) override { return target_->KindOf(path); }
+  bool Exists(const std::string& path) override { return target_->Exists(path); }
+  bool IsExecutableFile(const std::string& path) override {
+    return target_->IsExecutableFile(path);
+  }
+  Status Remove(const std::string& path) override { return target_->Remove(path); }
+  Status RemoveAll(const std::string& path) override { return target_->RemoveAll(path); }
+
+ private:
+  FileSystem* target_;
+};
+
+// A wrapper that fails chosen operations on chosen paths with a chosen errno,
+// before the target is reached (a failed call changes nothing), and records
+// every call as "<op> <path>" so tests can check what was touched.
+//
+// A rule set for a path applies to that path and to everything under it
+// ("/h/a" matches "/h/a" and "/h/a/b", not "/h/ab"). Rules stay until
+// ClearFaults(). Any thread may call; calls are serialised by a mutex only while
+// the log and the rules are read or written, never around the target's work.
+//
+// Operation names in the log: "create", "write", "chmod", "read", "kind",
+// "exists", "executable", "remove", "remove_all".
+class FaultInjectingFileSystem : public FileSystemWrapper {
+ public:
+  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kRemove };
+
+  explicit FaultInjectingFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
+
+  // Makes `op` fail with `err` on `path` and below. kRemove covers both Remove
+  // and RemoveAll.
+  void Fail(Op op, std::string path, int err);
+  void FailCreate(std::string path, int err) { Fail(Op::kCreate, std::move(path), err); }
+  void FailWrite(std::string path, int err) { Fail(Op::kWrite, std::move(path), err); }
+  void FailSetPermissions(std::string path, int err) {
+    Fail(Op::kSetPermissions, std::move(path), err);
+  }
+  void FailRead(std::string path, int err) { Fail(Op::kRead, std::move(path), err); }
+  void FailRemove(std::string path, int err) { Fail(Op::kRemove, std::move(path), err); }
+  void ClearFaults();
+
+  // Every call so far, in order, as "<op> <path>".
+  std::vector<std::string> calls() const;
+  void ClearCalls();
+
+  Status CreateExclusive(const std::string& path, unsigned mode) override;
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override;
+  Status SetPermissions(const std::string& path, unsigned mode) override;
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override;
+  FileKind KindOf(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  bool IsExecutableFile(const std::string& path) override;
+  Status Remove(const std::string& path) override;
+  Status RemoveAll(const std::string& path) override;
+
+ private:
+  struct Rule {
+    Op op;
+    std::string path;
+    int err;
+  };
+
+  // Logs the call and returns the errno to fail it with, or 0 to forward it.
+  int Record(const char* name, const std::string& path, const Op* op);
+
+  mutable std::mutex mutex_;
+  std::vector<Rule> rules_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_FAKE_FAULT_INJECTING_FILE_SYSTEM_H_

@@ -1,0 +1,257 @@
+// The real FileSystem: POSIX calls only. Every call that creates, reads or
+// changes a file refuses to follow a final symbolic link, because the installer
+// works in the shared /tmp, where another user may plant one.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace zelvo {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  // Gives up ownership; the caller closes.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+Status NotRegular(const std::string& path) { return Status::Error(path + ": Not a regular file"); }
+
+// Writes all of `data`, going on after short writes and interruptions.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string Join(const std::string& dir, const char* name) { return dir + "/" + name; }
+
+// Empties the directory open at `dir_fd` (shown to the user as `dir_path`) and
+// removes its entries, never following a link: entries are looked at with
+// fstatat(AT_SYMLINK_NOFOLLOW) and subdirectories opened relative to their parent
+// with O_NOFOLLOW, so a link swapped in meanwhile is not entered. Goes on past a
+// failure, so that as much as possible is removed; returns the first failure.
+// Takes ownership of `dir_fd`.
+Status RemoveContents(int dir_fd, const std::string& dir_path) {
+  DIR* dir = fdopendir(dir_fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    close(dir_fd);
+    return Status::FromErrno(dir_path, err);
+  }
+  // Read the names first: removing entries while reading a directory stream
+  // may make readdir skip some.
+  std::vector<std::string> names;
+  Status result;
+  errno = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
+  }
+  if (errno != 0) result = Status::FromErrno(dir_path, errno);
+
+  const int fd = dirfd(dir);
+  for (const std::string& name : names) {
+    const std::string child = Join(dir_path, name.c_str());
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT && result.ok()) result = Status::FromErrno(child, errno);
+      continue;
+    }
+    int flags = 0;
+    if (S_ISDIR(st.st_mode)) {
+      const int child_fd =
+          openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (child_fd < 0) {
+        if (errno != ENOENT && result.ok()) result = Status::FromErrno(child, errno);
+        continue;
+      }
+      const Status inner = RemoveContents(child_fd, child);
+      if (!inner.ok() && result.ok()) result = inner;
+      flags = AT_REMOVEDIR;
+    }
+    if (unlinkat(fd, name.c_str(), flags) != 0 && errno != ENOENT && result.ok()) {
+      result = Status::FromErrno(child, errno);
+    }
+  }
+  closedir(dir);
+  return result;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Status CreateExclusive(const std::string& path, unsigned mode) override {
+    ScopedFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     static_cast<mode_t>(mode)));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    // The umask may have taken bits away; the caller asked for exactly `mode`.
+    if (fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) {
+      const int err = errno;
+      unlink(path.c_str());
+      return Status::FromErrno(path, err);
+    }
+    if (close(fd.release()) != 0) {
+      const int err = errno;
+      unlink(path.c_str());
+      return Status::FromErrno(path, err);
+    }
+    return Status::Ok();
+  }
+
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return Status::FromErrno(path, EISDIR);
+    // mkostemp creates with O_CREAT|O_EXCL and mode 0600 under a random name.
+    std::string aux =
+        (slash == std::string::npos ? std::string() : dir + "/") + "." + name + ".XXXXXX";
+    ScopedFd fd(mkostemp(aux.data(), O_CLOEXEC));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    auto fail = [&aux, &path](int err) {
+      unlink(aux.c_str());
+      return Status::FromErrno(path, err);
+    };
+    if (!WriteAll(fd.get(), contents)) {
+      const int err = errno;
+      return fail(err);
+    }
+    if (close(fd.release()) != 0) return fail(errno);
+    // rename replaces whatever stands at `path`, a link included, without
+    // following it.
+    if (rename(aux.c_str(), path.c_str()) != 0) return fail(errno);
+    return Status::Ok();
+  }
+
+  Status SetPermissions(const std::string& path, unsigned mode) override {
+    // Refuse early what is plainly not a regular file, so that opening it has
+    // no side effects (a FIFO or a device).
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return Status::FromErrno(path, errno);
+    if (S_ISLNK(st.st_mode)) return Status::FromErrno(path, ELOOP);
+    if (!S_ISREG(st.st_mode)) return NotRegular(path);
+    // Change the mode through a descriptor opened without following a link,
+    // and check that it is the regular file we meant.
+    ScopedFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    if (fstat(fd.get(), &st) != 0) return Status::FromErrno(path, errno);
+    if (!S_ISREG(st.st_mode)) return NotRegular(path);
+    if (fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return Status::FromErrno(path, errno);
+    return Status::Ok();
+  }
+
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override {
+    ScopedFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0) return Status::FromErrno(path, errno);
+    if (!S_ISREG(st.st_mode)) return NotRegular(path);
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > max_bytes) {
+      return Status::FromErrno(path, EFBIG);
+    }
+    // The file may grow while we read: read at most one byte past the cap to
+    // tell "too large" from "exactly at the cap".
+    std::string data;
+    char buffer[8192];
+    for (;;) {
+      const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Status::FromErrno(path, errno);
+      }
+      if (n == 0) break;
+      data.append(buffer, static_cast<std::size_t>(n));
+      if (data.size() > max_bytes) return Status::FromErrno(path, EFBIG);
+    }
+    *contents = std::move(data);
+    return Status::Ok();
+  }
+
+  FileKind KindOf(const std::string& path) override {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return FileKind::kNone;
+    if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+    if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
+    if (S_ISLNK(st.st_mode)) return FileKind::kLink;
+    return FileKind::kOther;
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+  }
+
+  bool IsExecutableFile(const std::string& path) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // access() answers yes to root for any file with one x bit; ask for that
+    // bit explicitly so root and users agree on a file with none.
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return false;
+    return faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+  }
+
+  Status Remove(const std::string& path) override {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return Status::FromErrno(path, errno);
+    const int rc = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
+    if (rc != 0) return Status::FromErrno(path, errno);
+    return Status::Ok();
+  }
+
+  Status RemoveAll(const std::string& path) override {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return Status::FromErrno(path, errno);
+    if (!S_ISDIR(st.st_mode)) {
+      if (unlink(path.c_str()) != 0) return Status::FromErrno(path, errno);
+      return Status::Ok();
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Status::FromErrno(path, errno);
+    const Status inner = RemoveContents(fd, path);
+    if (rmdir(path.c_str()) != 0) {
+      // The contents' failure explains why the directory is not empty.
+      return inner.ok() ? Status::FromErrno(path, errno) : inner;
+    }
+    return inner;
+  }
+};
+
+}  // namespace
+
+FileSystem* FileSystem::Default() {
+  // Never deleted: callers on any thread may hold it until the process ends.
+  static FileSystem* const instance = new PosixFileSystem();
+  return instance;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,89 @@
+#include "platform/fake/fault_injecting_file_system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+
+namespace zelvo {
+namespace {
+
+using ::zelvo::testing::ReadText;
+using ::zelvo::testing::TempDir;
+using ::zelvo::testing::WriteText;
+
+class FaultInjectingFileSystemTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  FaultInjectingFileSystem fs_{FileSystem::Default()};
+};
+
+TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
+  const std::string a = dir_ / "a";
+  ASSERT_TRUE(fs_.CreateExclusive(a, 0600).ok());
+  ASSERT_TRUE(fs_.WriteFileAtomically(a, "text").ok());
+  ASSERT_TRUE(fs_.SetPermissions(a, 0755).ok());
+  std::string text;
+  ASSERT_TRUE(fs_.ReadFile(a, 100, &text).ok());
+  EXPECT_EQ(text, "text");
+  EXPECT_EQ(fs_.KindOf(a), FileKind::kRegular);
+  EXPECT_TRUE(fs_.Exists(a));
+  EXPECT_TRUE(fs_.IsExecutableFile(a));
+  ASSERT_TRUE(fs_.Remove(a).ok());
+  std::filesystem::create_directories(dir_ / "d/e");
+  ASSERT_TRUE(fs_.RemoveAll(dir_ / "d").ok());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "d"));
+
+  const std::vector<std::string> expected = {
+      "create " + a,     "write " + a,  "chmod " + a,
+      "read " + a,       "kind " + a,   "exists " + a,
+      "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
+  EXPECT_EQ(fs_.calls(), expected);
+  fs_.ClearCalls();
+  EXPECT_TRUE(fs_.calls().empty());
+}
+
+TEST_F(FaultInjectingFileSystemTest, FailsChosenOperationsOnAPathAndBelowOnly) {
+  const std::string keep = dir_ / "keep";
+  std::filesystem::create_directories(keep + "/sub");
+  WriteText(keep + "/sub/f", "x");
+  WriteText(dir_ / "keeper", "x");  // shares the prefix, not the directory
+  fs_.FailRemove(keep, EACCES);
+  fs_.FailWrite(keep, ENOSPC);
+
+  EXPECT_EQ(fs_.RemoveAll(keep).message(), keep + ": Permission denied");
+  EXPECT_EQ(fs_.Remove(keep + "/sub/f").message(), keep + "/sub/f: Permission denied");
+  EXPECT_EQ(fs_.WriteFileAtomically(keep + "/new", "x").message(),
+            keep + "/new: No space left on device");
+  // Failed calls never reached the file system.
+  EXPECT_EQ(ReadText(keep + "/sub/f"), "x");
+  EXPECT_FALSE(std::filesystem::exists(keep + "/new"));
+  // Other operations and other paths go through.
+  EXPECT_TRUE(fs_.CreateExclusive(keep + "/made", 0600).ok());
+  EXPECT_TRUE(fs_.Remove(dir_ / "keeper").ok());
+
+  fs_.ClearFaults();
+  EXPECT_TRUE(fs_.RemoveAll(keep).ok());
+  EXPECT_FALSE(std::filesystem::exists(keep));
+}
+
+TEST_F(FaultInjectingFileSystemTest, TableOfInjectedFaults) {
+  const std::string p = dir_ / "p";
+  WriteText(p, "x");
+  fs_.FailCreate(dir_ / "c", EEXIST);
+  fs_.FailSetPermissions(p, EPERM);
+  fs_.FailRead(p, EIO);
+  std::string text = "unchanged";
+  EXPECT_EQ(fs_.CreateExclusive(dir_ / "c", 0600).message(), dir_ / "c: File exists");
+  EXPECT_EQ(fs_.SetPermissions(p, 0777).message(), p + ": Operation not permitted");
+  EXPECT_EQ(fs_.ReadFile(p, 10, &text).message(), p + ": Input/output error");
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c"));
+}
+
+}  // namespace
+}  // namespace zelvo
