@@ -1,0 +1,68 @@
+#ifndef ZELVO_UNINSTALL_UNINSTALLER_H_
+#define ZELVO_UNINSTALL_UNINSTALLER_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace zelvo {
+
+// Takes away what an installation of the product left in the user's home
+// directory H: stops the daemon with the product's own tool, unloads the
+// daemon's LaunchAgent, and deletes six fixed paths under H. Stateless: static
+// operations only.
+//
+// Thread: Run() blocks for as long as the two outside commands run (up to
+// 10 s + 5 s, plus the shell runner's grace period each), so it is called on a
+// background thread, never the main one. It touches no user-interface state.
+// Two runs at once are prevented by the caller.
+class Uninstaller {
+ public:
+  Uninstaller() = delete;
+
+  struct Report {
+    // True unless deleting an existing path failed, or there was no home
+    // directory to work in.
+    bool all_ok = true;
+    bool operator==(const Report&) const = default;
+  };
+
+  static constexpr const char* kLaunchctlPath = "/bin/launchctl";
+  static constexpr double kDaemonStopTimeoutSeconds = 10;
+  static constexpr double kUnloadTimeoutSeconds = 5;
+
+  // H + "/.local/bin/zelvo": the product's command-line tool.
+  static std::string ToolPath(const std::string& home);
+  // H + "/Library/LaunchAgents/com.zelvo-cli.daemon.plist": the daemon's agent.
+  static std::string AgentPath(const std::string& home);
+  // The six paths deleted, in the order they are deleted.
+  static std::vector<std::string> RemovalList(const std::string& home);
+
+  // Runs the whole uninstall for the home directory `home` through `fs`:
+  // 1. if the tool path is an executable file, runs it with "daemon" "stop"
+  //    (timeout 10 s);
+  // 2. if the agent path exists, runs `launchctl_path` with "unload" "-w" and
+  //    the agent path (timeout 5 s);
+  // 3. deletes each path of the removal list that exists (links followed for
+  //    the check, so a dangling link counts as absent), a directory with all it
+  //    holds and a link as a link, never its target.
+  // Every step runs whatever an earlier one did; only a failed deletion of an
+  // existing path clears all_ok. What the commands did is not reported.
+  //
+  // `home` must be an absolute path. An empty or relative `home` (HOME unset
+  // and no password entry) would turn the paths into ones at the file system's
+  // root or the working directory: then nothing is run or touched and all_ok
+  // is false, since nothing could be uninstalled.
+  static Report Run(const std::string& home, FileSystem& fs,
+                    const std::string& launchctl_path = kLaunchctlPath);
+
+ private:
+  // Runs an outside command to its end or its timeout; see ShellRunner.
+  static void RunShell(const std::string& path, const std::vector<std::string>& args,
+                       double timeout_seconds);
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_UNINSTALL_UNINSTALLER_H_

@@ -1,0 +1,224 @@
+#include "uninstall/uninstaller.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fault_injecting_file_system.h"
+#include "testing/temp_dir.h"
+
+namespace zelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using ::zelvo::testing::ReadText;
+using ::zelvo::testing::TempDir;
+using ::zelvo::testing::WriteText;
+
+// A temporary home H with the product's fake tool and a fake launchctl that
+// append their arguments to a log outside H, and files beside every entry of
+// the removal list that must survive.
+class UninstallerTest : public ::testing::Test {
+ protected:
+  UninstallerTest()
+      : home_(root_ / "home"),
+        tool_(home_ + "/.local/bin/zelvo"),
+        agent_(home_ + "/Library/LaunchAgents/com.zelvo-cli.daemon.plist"),
+        entries_{tool_,
+                 home_ + "/.local/bin/plimo",
+                 home_ + "/.local/bin/trubex",
+                 home_ + "/.local/lib/zelvo",
+                 agent_,
+                 home_ + "/.zelvo"},
+        log_(root_ / "log"),
+        launchctl_(root_ / "bin/launchctl") {
+    for (const char* dir : {"/.local/bin", "/.local/lib", "/Library/LaunchAgents"}) {
+      fs::create_directories(home_ + dir);
+    }
+    // Neighbours, some sharing a name's prefix: never touched.
+    for (const char* name : {"/.local/bin/zelvo-helper", "/.local/bin/other", "/.local/lib/zelvo2",
+                             "/Library/LaunchAgents/other.plist", "/.zelvorc", "/notes.txt"}) {
+      WriteText(home_ + name, "keep");
+      siblings_.push_back(home_ + name);
+    }
+    fs::create_directories(root_ / "bin");
+    Executable(launchctl_, "echo \"launchctl $*\" >> '" + log_ +
+                               "'\n"
+                               // Was the property list still there when it was unloaded?
+                               "[ -e \"$3\" ] && echo present >> '" +
+                               log_ +
+                               "'\n"
+                               "exit 1\n");
+  }
+
+  void Executable(const std::string& path, const std::string& body) {
+    WriteText(path, "#!/bin/sh\n" + body);
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  }
+
+  // A complete installation; the fake tool fails, which must not matter.
+  void InstallEverything() {
+    Executable(tool_, "echo \"zelvo $*\" >> '" + log_ + "'\nexit 3\n");
+    WriteText(home_ + "/.local/bin/plimo", "plimo");
+    WriteText(home_ + "/.local/bin/trubex", "trubex");
+    fs::create_directories(home_ + "/.local/lib/zelvo/sub/deeper");
+    WriteText(home_ + "/.local/lib/zelvo/sub/deeper/lib.so", "x");
+    WriteText(home_ + "/.local/lib/zelvo/top", "x");
+    WriteText(agent_, "<plist/>");
+    fs::create_directories(home_ + "/.zelvo/cache");
+    WriteText(home_ + "/.zelvo/cache/token", "secret");
+  }
+
+  Uninstaller::Report Run() { return Uninstaller::Run(home_, recorder_, launchctl_); }
+
+  std::string Log() { return fs::exists(log_) ? ReadText(log_) : std::string(); }
+
+  void ExpectSiblingsKept() {
+    for (const std::string& path : siblings_) EXPECT_EQ(ReadText(path), "keep") << path;
+    for (const char* dir : {"/.local/bin", "/.local/lib", "/Library/LaunchAgents"}) {
+      EXPECT_TRUE(fs::is_directory(home_ + dir)) << dir;
+    }
+  }
+
+  // The file system was asked about nothing but the tool, the agent and the
+  // six entries.
+  void ExpectOnlyEntriesTouched() {
+    std::set<std::string> allowed(entries_.begin(), entries_.end());
+    for (const std::string& call : recorder_.calls()) {
+      const std::string path = call.substr(call.find(' ') + 1);
+      EXPECT_TRUE(allowed.count(path)) << call;
+    }
+  }
+
+  std::vector<std::string> Removals() {
+    std::vector<std::string> removed;
+    for (const std::string& call : recorder_.calls()) {
+      if (call.rfind("remove", 0) == 0) removed.push_back(call);
+    }
+    return removed;
+  }
+
+  TempDir root_;
+  const std::string home_;
+  const std::string tool_;
+  const std::string agent_;
+  const std::vector<std::string> entries_;
+  const std::string log_;
+  const std::string launchctl_;
+  std::vector<std::string> siblings_;
+  FaultInjectingFileSystem recorder_{FileSystem::Default()};
+};
+
+TEST_F(UninstallerTest, NothingInstalledRunsNothingAndSucceeds) {
+  EXPECT_EQ(Run(), Uninstaller::Report{true});
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(Removals().empty());
+  ExpectSiblingsKept();
+  ExpectOnlyEntriesTouched();
+}
+
+TEST_F(UninstallerTest, FullInstallationIsStoppedUnloadedAndDeletedInOrder) {
+  InstallEverything();
+  EXPECT_EQ(Run(), Uninstaller::Report{true});
+  // The commands' non-zero statuses change nothing.
+  EXPECT_EQ(Log(), "zelvo daemon stop\nlaunchctl unload -w " + agent_ + "\npresent\n");
+  std::vector<std::string> expected;
+  for (const std::string& entry : entries_) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry))) << entry;
+    expected.push_back("remove_all " + entry);
+  }
+  EXPECT_EQ(Removals(), expected);
+  ExpectSiblingsKept();
+  ExpectOnlyEntriesTouched();
+}
+
+TEST_F(UninstallerTest, ToolWithoutExecutePermissionIsNotRunButDeleted) {
+  InstallEverything();
+  ASSERT_EQ(chmod(tool_.c_str(), 0644), 0);
+  EXPECT_EQ(Run(), Uninstaller::Report{true});
+  EXPECT_EQ(Log(), "launchctl unload -w " + agent_ + "\npresent\n");
+  for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
+}
+
+TEST_F(UninstallerTest, MissingLaunchctlChangesNothingElse) {
+  InstallEverything();
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, root_ / "bin/no-launchctl"),
+            Uninstaller::Report{true});
+  EXPECT_EQ(Log(), "zelvo daemon stop\n");
+  for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
+}
+
+TEST_F(UninstallerTest, FailedDeletionClearsAllOkAndTheRestIsStillDeleted) {
+  InstallEverything();
+  recorder_.FailRemove(home_ + "/.local/bin/trubex", EACCES);
+  EXPECT_EQ(Run(), Uninstaller::Report{false});
+  EXPECT_EQ(ReadText(home_ + "/.local/bin/trubex"), "trubex");
+  for (const std::string& entry : entries_) {
+    if (entry != home_ + "/.local/bin/trubex") {
+      EXPECT_FALSE(fs::exists(entry)) << entry;
+    }
+  }
+  EXPECT_EQ(Removals().size(), 6u);
+  ExpectSiblingsKept();
+}
+
+TEST_F(UninstallerTest, LinkEntriesAreRemovedAsLinksNeverFollowed) {
+  const std::string outside = root_ / "outside";
+  fs::create_directories(outside + "/lib");
+  WriteText(outside + "/lib/keep", "keep");
+  WriteText(outside + "/data", "keep");
+  fs::create_directory_symlink(outside + "/lib", home_ + "/.local/lib/zelvo");
+  fs::create_symlink(outside + "/data", home_ + "/.zelvo");
+  // A dangling link counts as absent: it is neither followed nor reported.
+  fs::create_symlink(root_ / "gone", home_ + "/.local/bin/plimo");
+
+  EXPECT_EQ(Run(), Uninstaller::Report{true});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home_ + "/.local/lib/zelvo")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home_ + "/.zelvo")));
+  EXPECT_TRUE(fs::is_symlink(home_ + "/.local/bin/plimo"));
+  EXPECT_EQ(ReadText(outside + "/lib/keep"), "keep");
+  EXPECT_EQ(ReadText(outside + "/data"), "keep");
+  EXPECT_FALSE(fs::exists(root_ / "gone"));
+}
+
+TEST_F(UninstallerTest, HangingToolIgnoringSigtermDoesNotHoldTheUninstallForever) {
+  InstallEverything();
+  Executable(tool_,
+             "trap '' TERM\n"
+             "echo \"zelvo $*\" >> '" +
+                 log_ + "'\nwhile :; do sleep 1; done\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run(), Uninstaller::Report{true});
+  // 10 s timeout + 2 s grace; without the kill it would never return.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(Log(), "zelvo daemon stop\nlaunchctl unload -w " + agent_ + "\npresent\n");
+  for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
+  int status;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+}
+
+TEST_F(UninstallerTest, WithoutAnAbsoluteHomeNothingIsRunOrTouched) {
+  InstallEverything();
+  // Work from H's parent, where a relative "home" would find the files.
+  const fs::path saved = fs::current_path();
+  fs::current_path(root_.path());
+  for (const std::string home : {"", "home", "./home"}) {
+    EXPECT_EQ(Uninstaller::Run(home, recorder_, launchctl_), Uninstaller::Report{false}) << home;
+  }
+  fs::current_path(saved);
+  EXPECT_TRUE(recorder_.calls().empty());
+  EXPECT_EQ(Log(), "");
+  for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
+}
+
+}  // namespace
+}  // namespace zelvo
