@@ -1,0 +1,67 @@
+#ifndef ZELVO_PLATFORM_VIEW_CANVAS_H_
+#define ZELVO_PLATFORM_VIEW_CANVAS_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/environment.h"  // ImageInfo
+#include "platform/view/color.h"
+#include "platform/view/font.h"
+#include "platform/view/geometry.h"
+#include "platform/view/node.h"  // ShapeKind, Shadow
+#include "platform/view/text_measurer.h"
+
+namespace zelvo::view {
+
+// A shape placed in a rectangle. Rounded rectangles and capsules have
+// continuous corners (a smoothed curve that blends into the edges, not a
+// circular arc); a capsule's radius is half its shorter side.
+struct ShapeGeometry {
+  ShapeKind kind = ShapeKind::kRectangle;
+  Rect rect;
+  double corner_radius = 0;
+  bool operator==(const ShapeGeometry&) const = default;
+};
+
+// What the painter draws on: the Qt back end in the app, a recording fake in
+// tests. Coordinates are points from the content's top-left. Main thread only;
+// a canvas lives for one frame.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  virtual void FillShape(const ShapeGeometry& shape, const Fill& fill) = 0;
+  // A line of `width` centred on the shape's outline.
+  virtual void StrokeShape(const ShapeGeometry& shape, const Color& color, double width) = 0;
+  // Draws the measured lines, each starting at `origin.x`, the first baseline
+  // at origin.y + text.ascent, leading-aligned.
+  virtual void DrawText(const TextMetrics& text, const Font& font, const Color& color,
+                        Point origin) = 0;
+  // Our own art for the symbol `name`, fitted to `frame`, in `color`; `font`
+  // gives its point size and weight.
+  virtual void DrawSymbol(const std::string& name, const Font& font, const Color& color,
+                          const Rect& frame) = 0;
+  // The named image scaled to `frame` (the layout has already fitted its aspect
+  // ratio), at high quality, clipped to a rounded rectangle of `corner_radius`.
+  virtual void DrawImage(const ImageInfo& image, const Rect& frame, double corner_radius) = 0;
+  // The small indeterminate spinner: 12 spokes; spoke `step` (0...11, clockwise
+  // from 12 o'clock) is the strongest and the ones behind it fade.
+  virtual void DrawSpinner(const Rect& frame, const Color& tint, int step) = 0;
+
+  // Everything drawn until the matching PopOpacity has its alpha multiplied by
+  // `opacity` (nested pushes multiply).
+  virtual void PushOpacity(double opacity) = 0;
+  virtual void PopOpacity() = 0;
+
+  // Draws `shadow` of the silhouette that `paint_silhouette` paints (onto the
+  // canvas it is given, in the same coordinates), which lies within `bounds`.
+  // `content_key` identifies the silhouette's look: a canvas may keep the blurred
+  // result and skip painting while the key and bounds stay the same (0: never cached).
+  virtual void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
+                          const std::function<void(Canvas&)>& paint_silhouette) = 0;
+};
+
+}  // namespace zelvo::view
+
+#endif  // ZELVO_PLATFORM_VIEW_CANVAS_H_

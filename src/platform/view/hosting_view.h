@@ -1,0 +1,113 @@
+#ifndef ZELVO_PLATFORM_VIEW_HOSTING_VIEW_H_
+#define ZELVO_PLATFORM_VIEW_HOSTING_VIEW_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/run_loop.h"
+#include "platform/view/animation.h"
+#include "platform/view/canvas.h"
+#include "platform/view/layout.h"
+#include "platform/view/node.h"
+#include "platform/view/text_measurer.h"
+#include "platform/window.h"
+
+namespace zelvo::view {
+
+// Shows the tree that `body` builds in a window, and keeps it current.
+//
+// State model: the owner of the state (e.g. the installer's view) keeps its own
+// fields; after changing them it calls Rebuild(), or WithAnimation(animation,
+// [&] { change them }) to animate from the old look to the new. `body` is called
+// on every rebuild and must build the whole tree from the current state.
+//
+// Change handlers (Node::OnChange) run after the rebuild that changed their
+// value, never at the first build. A handler may change state and call Rebuild()
+// (that rebuild runs after the handlers of this one).
+//
+// Idle costs nothing: the view asks for a repaint only when its look changes,
+// and holds a timer only while an animation runs (~60 frames per second) or a
+// spinner is shown (one step per 1/12 s).
+//
+// Main thread only. The run loop and the measurer must outlive the view; the
+// view invalidates its timers when destroyed. `body` and the actions it builds
+// may capture the owner, which must outlive the view or stop using it first.
+class HostingView final : public ContentView {
+ public:
+  HostingView(std::function<Node()> body, RunLoop& run_loop, const TextMeasurer& measurer);
+  ~HostingView() override;
+  HostingView(const HostingView&) = delete;
+  HostingView& operator=(const HostingView&) = delete;
+
+  // Builds the tree again from the owner's state, lays it out and asks for a
+  // repaint if the look changed. Ends a running animation at its new end state.
+  void Rebuild();
+  // Runs `mutate`, rebuilds, and animates from the look before to the look
+  // after with `animation`'s curve and duration.
+  void WithAnimation(const Animation& animation, const std::function<void()>& mutate);
+
+  // ContentView.
+  void SetFrameSize(Size size, double safe_area_top) override;
+  void Draw(Canvas& canvas) override;
+  bool MouseDown(double x, double y) override;
+  void MouseUp(double x, double y) override;
+  bool KeyDown(Key key) override;
+  void SetNeedsDisplayHandler(std::function<void()> handler) override;
+
+  // The current (end-state) layout; frames of tagged nodes for tests and tools.
+  const LayoutResult& layout() const { return layout_; }
+  std::optional<Rect> FrameOf(std::string_view tag) const { return layout_.FrameOf(tag); }
+  bool IsAnimating() const { return animation_.has_value(); }
+  // True while the view holds a run-loop timer (animation or spinner).
+  bool HasTimer() const;
+
+ private:
+  struct Transition {
+    Animation animation;
+    double start = 0;
+    std::shared_ptr<const Node> from_tree;
+    LayoutResult from;
+  };
+
+  void BuildTree();
+  void Relayout();
+  void RunChangeHandlers();
+  void UpdateTimers();
+  void OnAnimationFrame();
+  void OnSpinnerStep();
+  void RequestDisplay();
+  void ReleasePress();
+
+  std::function<Node()> body_;
+  RunLoop& run_loop_;
+  const TextMeasurer& measurer_;
+  std::function<void()> needs_display_;
+
+  Size size_;
+  EdgeInsets safe_area_;
+  std::shared_ptr<const Node> tree_;
+  LayoutResult layout_;
+  std::optional<Transition> animation_;
+  std::shared_ptr<Timer> animation_timer_;
+  std::shared_ptr<Timer> spinner_timer_;
+  int spinner_step_ = 0;
+
+  // The press in progress: the identity of the button pressed and its item.
+  std::optional<std::uint64_t> pressed_identity_;
+  int pressed_item_ = -1;
+
+  // Last seen values of the change handlers, by the identity of their node.
+  std::unordered_map<std::uint64_t, std::string> change_values_;
+  bool built_once_ = false;
+  bool in_handlers_ = false;
+  bool rebuild_pending_ = false;
+};
+
+}  // namespace zelvo::view
+
+#endif  // ZELVO_PLATFORM_VIEW_HOSTING_VIEW_H_

@@ -1,0 +1,28 @@
+#ifndef ZELVO_PLATFORM_VIEW_PAINTER_H_
+#define ZELVO_PLATFORM_VIEW_PAINTER_H_
+
+#include "platform/view/canvas.h"
+#include "platform/view/layout.h"
+
+namespace zelvo::view {
+
+struct PaintOptions {
+  int spinner_step = 0;     // which spoke of every spinner is strongest
+  int pressed_button = -1;  // item index of a button held down (drawn dimmed)
+};
+
+// Draws a laid-out tree from its frames only. Stateless.
+class Painter {
+ public:
+  static void Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptions& options);
+  // Draws the change from `from` to `to` at progress `t` (0...1, already eased):
+  // nodes at the same place of both trees move between their frames and blend
+  // their colours; changed texts and symbols cross-fade; what exists in one tree
+  // only fades out or in.
+  static void PaintTransition(const LayoutResult& from, const LayoutResult& to, double t,
+                              Canvas& canvas, const PaintOptions& options);
+};
+
+}  // namespace zelvo::view
+
+#endif  // ZELVO_PLATFORM_VIEW_PAINTER_H_
