@@ -1,0 +1,94 @@
+#ifndef ZELVO_PLATFORM_FAKE_FAKE_APPLICATION_H_
+#define ZELVO_PLATFORM_FAKE_FAKE_APPLICATION_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/fake/fake_window.h"
+#include "platform/menu.h"
+
+namespace zelvo {
+
+// The application object of a test. Records what the system asks of it and
+// lets the test play the user: choose menu items, press key equivalents, close
+// windows. Main thread only.
+//
+// Run() calls the delegate's ApplicationDidFinishLaunching and returns 0 at once;
+// the test then drives time with fake/manual_run_loop.h. Terminate() only counts
+// (the real one ends the process): a test checks terminate_count() and must not
+// expect the caller to stop.
+class FakeApplication final : public Application {
+ public:
+  struct SentAction {
+    std::string selector;
+    Responder* target;  // null: sent to the application, then the delegate
+    bool handled;
+    bool operator==(const SentAction&) const = default;
+  };
+
+  FakeApplication() = default;
+  ~FakeApplication() override;
+  FakeApplication(const FakeApplication&) = delete;
+  FakeApplication& operator=(const FakeApplication&) = delete;
+
+  // Application.
+  void SetDelegate(ApplicationDelegate* delegate) override { delegate_ = delegate; }
+  int Run() override;
+  void SetActivationPolicy(ActivationPolicy policy) override;
+  void SetMainMenu(const Menu& menu) override;
+  void ActivateIgnoringOtherApps(bool flag) override;
+  void Terminate() override;
+  void OrderFrontStandardAboutPanel() override;
+  std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask, int backing,
+                                       bool defer) override;
+
+  // Playing the user. Each returns false when nothing was found or nobody
+  // answered the action.
+  // The first item titled `title` anywhere in the main menu.
+  bool ChooseMenuItem(const std::string& title);
+  // The item at `indices` (see FindItemByIndexPath), e.g. {0, 4}.
+  bool ChooseMenuItemAt(const std::vector<std::size_t>& indices);
+  // The item whose key equivalent is `key` with exactly `modifier_mask`, e.g.
+  // ("q", kModifierCommand) or (kDeleteKeyEquivalent, kModifierCommand|kModifierOption).
+  bool PressKeyEquivalent(const std::string& key, std::uint64_t modifier_mask);
+
+  // What was recorded.
+  ApplicationDelegate* delegate() const { return delegate_; }
+  int run_count() const { return run_count_; }
+  const std::vector<ActivationPolicy>& activation_policies() const { return policies_; }
+  // Every main menu installed, as the value it was when installed.
+  const std::vector<Menu>& main_menus() const { return menus_; }
+  const std::vector<bool>& activations() const { return activations_; }
+  int terminate_count() const { return terminate_count_; }
+  int about_count() const { return about_count_; }
+  const std::vector<SentAction>& actions_sent() const { return actions_; }
+  // Every window made and not yet destroyed, in the order made.
+  const std::vector<FakeWindow*>& windows() const { return windows_; }
+  // How often the delegate was asked whether to end after the last window.
+  int last_window_closed_count() const { return last_window_closed_count_; }
+
+  // Called by FakeWindow.
+  void WindowClosed(FakeWindow* window);
+  void WindowDestroyed(FakeWindow* window);
+
+ private:
+  bool Send(const MenuItem* item);
+
+  ApplicationDelegate* delegate_ = nullptr;
+  int run_count_ = 0;
+  std::vector<ActivationPolicy> policies_;
+  std::vector<Menu> menus_;
+  std::vector<bool> activations_;
+  int terminate_count_ = 0;
+  int about_count_ = 0;
+  std::vector<SentAction> actions_;
+  std::vector<FakeWindow*> windows_;
+  int last_window_closed_count_ = 0;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_FAKE_FAKE_APPLICATION_H_

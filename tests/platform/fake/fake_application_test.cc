@@ -1,0 +1,284 @@
+#include "platform/fake/fake_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_window.h"
+
+namespace zelvo {
+namespace {
+
+class RecordingDelegate : public ApplicationDelegate {
+ public:
+  void ApplicationDidFinishLaunching() override { log.push_back("launched"); }
+  bool ApplicationShouldTerminateAfterLastWindowClosed() override {
+    log.push_back("asked");
+    return terminate_after_last_window;
+  }
+  bool PerformAction(const std::string& selector) override {
+    log.push_back(selector);
+    return selector == "handleUninstall:" || selector == "delegateOnly:";
+  }
+  bool terminate_after_last_window = true;
+  std::vector<std::string> log;
+};
+
+class RecordingContent : public ContentView {
+ public:
+  void SetFrameSize(Size size, double safe_area_top) override {
+    frame = size;
+    safe_top = safe_area_top;
+  }
+  void Draw(view::Canvas&) override {}
+  bool MouseDown(double, double) override { return false; }
+  void MouseUp(double, double) override {}
+  bool KeyDown(Key) override { return false; }
+  void SetNeedsDisplayHandler(std::function<void()> handler) override {
+    needs_display = std::move(handler);
+  }
+  Size frame;
+  double safe_top = -1;
+  std::function<void()> needs_display;
+};
+
+// The installer's application menu, as a caller builds it.
+Menu AppMenu(Responder* delegate, const std::string& quit_title = "Quit Zelvo Installer") {
+  auto app_menu = std::make_shared<Menu>();
+  app_menu->AddItemWithTitle("About Zelvo Installer", "orderFrontStandardAboutPanel:", "");
+  app_menu->AddItem(MenuItem::Separator());
+  MenuItem uninstall;
+  uninstall.title = "Uninstall Zelvo CLI…";
+  uninstall.action = "handleUninstall:";
+  uninstall.key_equivalent = kDeleteKeyEquivalent;
+  uninstall.modifier_mask = kModifierCommand | kModifierOption;
+  uninstall.target = delegate;
+  app_menu->AddItem(uninstall);
+  app_menu->AddItem(MenuItem::Separator());
+  app_menu->AddItemWithTitle(quit_title, "terminate:", "q");
+  Menu main_menu;
+  MenuItem app_item;
+  app_item.submenu = app_menu;
+  main_menu.AddItem(app_item);
+  return main_menu;
+}
+
+TEST(FakeApplicationTest, RunLaunchesTheDelegateOnce) {
+  FakeApplication app;
+  RecordingDelegate delegate;
+  app.SetDelegate(&delegate);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(delegate.log, (std::vector<std::string>{"launched"}));
+  EXPECT_EQ(app.run_count(), 1);
+}
+
+TEST(FakeApplicationTest, RecordsPolicyActivationAboutAndTerminate) {
+  FakeApplication app;
+  app.SetActivationPolicy(ActivationPolicy::kRegular);
+  app.ActivateIgnoringOtherApps(true);
+  app.OrderFrontStandardAboutPanel();
+  app.Terminate();
+  EXPECT_EQ(app.activation_policies(), (std::vector<ActivationPolicy>{ActivationPolicy::kRegular}));
+  EXPECT_EQ(app.activations(), (std::vector<bool>{true}));
+  EXPECT_EQ(app.about_count(), 1);
+  EXPECT_EQ(app.terminate_count(), 1);
+}
+
+TEST(FakeApplicationTest, InstalledMenusAreKeptAsTheValuesTheyWere) {
+  FakeApplication app;
+  RecordingDelegate delegate;
+  Menu menu = AppMenu(&delegate);
+  app.SetMainMenu(menu);
+  menu.items[0].submenu->items[4].title = "changed afterwards";  // shared submenu
+  app.SetMainMenu(AppMenu(&delegate, "退出 Zelvo Installer"));
+  ASSERT_EQ(app.main_menus().size(), 2u);
+  EXPECT_EQ(app.main_menus()[0].items[0].submenu->items[4].title, "Quit Zelvo Installer");
+  EXPECT_EQ(app.main_menus()[1].items[0].submenu->items[4].title, "退出 Zelvo Installer");
+}
+
+struct RouteCase {
+  std::string name;
+  std::function<bool(FakeApplication&)> act;
+  int terminates;
+  int abouts;
+  std::vector<std::string> delegate_log;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuRoutingTest : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(MenuRoutingTest, ItemsReachTheirReceiver) {
+  FakeApplication app;
+  RecordingDelegate delegate;
+  app.SetDelegate(&delegate);
+  app.SetMainMenu(AppMenu(&delegate));
+  const RouteCase& c = GetParam();
+  EXPECT_TRUE(c.act(app));
+  EXPECT_EQ(app.terminate_count(), c.terminates);
+  EXPECT_EQ(app.about_count(), c.abouts);
+  EXPECT_EQ(delegate.log, c.delegate_log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, MenuRoutingTest,
+    ::testing::Values(
+        RouteCase{"QuitByTitle",
+                  [](FakeApplication& a) { return a.ChooseMenuItem("Quit Zelvo Installer"); },
+                  1,
+                  0,
+                  {}},
+        RouteCase{"QuitByCommandQ",
+                  [](FakeApplication& a) { return a.PressKeyEquivalent("q", kModifierCommand); },
+                  1,
+                  0,
+                  {}},
+        RouteCase{"AboutByPath",
+                  [](FakeApplication& a) {
+                    return a.ChooseMenuItemAt({0, 0});
+                  },
+                  0,
+                  1,
+                  {}},
+        RouteCase{"UninstallByCommandOptionDelete",
+                  [](FakeApplication& a) {
+                    return a.PressKeyEquivalent(kDeleteKeyEquivalent,
+                                                kModifierCommand | kModifierOption);
+                  },
+                  0,
+                  0,
+                  {"handleUninstall:"}},
+        RouteCase{"UninstallByTitle",
+                  [](FakeApplication& a) { return a.ChooseMenuItem("Uninstall Zelvo CLI…"); },
+                  0,
+                  0,
+                  {"handleUninstall:"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FakeApplicationTest, KeyEquivalentsNeedExactlyTheirModifiers) {
+  FakeApplication app;
+  RecordingDelegate delegate;
+  app.SetDelegate(&delegate);
+  app.SetMainMenu(AppMenu(&delegate));
+  EXPECT_FALSE(app.PressKeyEquivalent(kDeleteKeyEquivalent, kModifierCommand));
+  EXPECT_FALSE(app.PressKeyEquivalent("q", kModifierCommand | kModifierShift));
+  EXPECT_FALSE(app.PressKeyEquivalent("q", 0));
+  EXPECT_FALSE(app.PressKeyEquivalent("", 0));  // About has no shortcut
+  EXPECT_EQ(app.terminate_count(), 0);
+  EXPECT_TRUE(delegate.log.empty());
+  EXPECT_TRUE(app.actions_sent().empty());
+}
+
+TEST(FakeApplicationTest, UntargetedActionTheApplicationDoesNotKnowGoesToTheDelegate) {
+  FakeApplication app;
+  RecordingDelegate delegate;
+  app.SetDelegate(&delegate);
+  Menu menu;
+  menu.AddItemWithTitle("Only the delegate", "delegateOnly:", "d");
+  menu.AddItemWithTitle("Nobody", "nobody:", "n");
+  app.SetMainMenu(menu);
+  EXPECT_TRUE(app.PressKeyEquivalent("d", kModifierCommand));
+  EXPECT_FALSE(app.ChooseMenuItem("Nobody"));
+  ASSERT_EQ(app.actions_sent().size(), 2u);
+  EXPECT_EQ(app.actions_sent()[0], (FakeApplication::SentAction{"delegateOnly:", nullptr, true}));
+  EXPECT_EQ(app.actions_sent()[1], (FakeApplication::SentAction{"nobody:", nullptr, false}));
+}
+
+TEST(FakeApplicationTest, AnActionMayReplaceTheMenuItCameFrom) {
+  FakeApplication app;
+  struct Rebuilder : RecordingDelegate {
+    FakeApplication* app = nullptr;
+    bool PerformAction(const std::string& selector) override {
+      app->SetMainMenu(AppMenu(this, "退出 Zelvo Installer"));
+      return RecordingDelegate::PerformAction(selector);
+    }
+  } delegate;
+  delegate.app = &app;
+  app.SetDelegate(&delegate);
+  app.SetMainMenu(AppMenu(&delegate));
+  EXPECT_TRUE(app.ChooseMenuItem("Uninstall Zelvo CLI…"));
+  EXPECT_EQ(app.main_menus().size(), 2u);
+}
+
+TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {
+  FakeApplication app;
+  auto window = app.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, kBackingStoreBuffered, false);
+  auto* fake = app.windows().at(0);
+  auto content = std::make_shared<RecordingContent>();
+  window->SetTitle("Zelvo Installer");
+  window->SetTitlebarAppearsTransparent(true);
+  window->SetTitleVisibility(TitleVisibility::kHidden);
+  window->SetMovableByWindowBackground(true);
+  window->SetContentView(content);
+  window->SetContentSize(Size{520, 520});
+  window->SetContentMinSize(Size{520, 520});
+  window->SetContentMaxSize(Size{520, 520});
+  window->Center();
+  window->MakeKeyAndOrderFront();
+  EXPECT_EQ(fake->style_mask(), 0x8007u);
+  EXPECT_EQ(fake->content_rect(), (Rect{0, 0, 520, 520}));
+  EXPECT_EQ(fake->backing(), 2);
+  EXPECT_FALSE(fake->defer());
+  EXPECT_EQ(window->Title(), "Zelvo Installer");
+  EXPECT_EQ(fake->titlebar_appears_transparent(), true);
+  EXPECT_EQ(fake->title_visibility(), TitleVisibility::kHidden);
+  EXPECT_EQ(fake->movable_by_window_background(), true);
+  EXPECT_EQ(fake->content_view(), content);
+  EXPECT_EQ(fake->content_min_size(), (Size{520, 520}));
+  EXPECT_EQ(fake->content_max_size(), (Size{520, 520}));
+  EXPECT_EQ(fake->center_count(), 1);
+  EXPECT_TRUE(fake->visible());
+  EXPECT_EQ(fake->calls(),
+            (std::vector<std::string>{"SetTitle", "SetTitlebarAppearsTransparent",
+                                      "SetTitleVisibility", "SetMovableByWindowBackground",
+                                      "SetContentView", "SetContentSize", "SetContentMinSize",
+                                      "SetContentMaxSize", "Center", "MakeKeyAndOrderFront"}));
+  // The content learns its size and the title-bar strip it runs under.
+  EXPECT_EQ(content->frame, (Size{520, 520}));
+  EXPECT_EQ(content->safe_top, kTitleBarHeight);
+  ASSERT_TRUE(content->needs_display);
+  content->needs_display();
+  content->needs_display();
+  EXPECT_EQ(fake->needs_display_count(), 2);
+}
+
+TEST(FakeApplicationTest, ClosingTheLastWindowAsksTheDelegateAndTerminatesOnYes) {
+  for (bool answer : {true, false}) {
+    FakeApplication app;
+    RecordingDelegate delegate;
+    delegate.terminate_after_last_window = answer;
+    app.SetDelegate(&delegate);
+    auto first = app.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, 2, false);
+    auto second = app.CreateWindow(Rect{0, 0, 100, 100}, 0x8007, 2, false);
+    first->MakeKeyAndOrderFront();
+    second->MakeKeyAndOrderFront();
+    EXPECT_TRUE(app.windows()[1]->SimulateUserClose());
+    EXPECT_EQ(app.last_window_closed_count(), 0);  // another window is still open
+    EXPECT_TRUE(app.windows()[0]->SimulateUserClose());
+    EXPECT_FALSE(app.windows()[0]->SimulateUserClose());  // already closed
+    EXPECT_EQ(delegate.log, (std::vector<std::string>{"asked"}));
+    EXPECT_EQ(app.terminate_count(), answer ? 1 : 0);
+  }
+}
+
+TEST(FakeApplicationTest, AWindowWithoutCloseControlCannotBeClosedByTheUser) {
+  FakeApplication app;
+  auto window = app.CreateWindow(Rect{0, 0, 10, 10}, kWindowStyleTitled, 2, false);
+  window->MakeKeyAndOrderFront();
+  EXPECT_FALSE(app.windows()[0]->SimulateUserClose());
+  EXPECT_EQ(app.terminate_count(), 0);
+}
+
+TEST(FakeApplicationTest, DestroyedWindowsLeaveTheList) {
+  FakeApplication app;
+  auto window = app.CreateWindow(Rect{0, 0, 10, 10}, 0x8007, 2, false);
+  EXPECT_EQ(app.windows().size(), 1u);
+  window.reset();
+  EXPECT_TRUE(app.windows().empty());
+}
+
+}  // namespace
+}  // namespace zelvo
