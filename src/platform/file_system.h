@@ -24,7 +24,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Creates a new, empty regular file with `mode`. Fails if anything at all,
+  // Creates a new, empty regular file with exactly `mode` (the umask does not
+  // apply). Fails if anything at all,
   // a dangling link included, already stands at `path` (O_CREAT|O_EXCL|O_NOFOLLOW).
   virtual Status CreateExclusive(const std::string& path, unsigned mode) = 0;
 
@@ -58,7 +59,8 @@ class FileSystem {
   virtual Status Remove(const std::string& path) = 0;
 
   // Removes `path` and, for a directory, everything in it. Never follows a link:
-  // a link anywhere in the tree is removed as a link.
+  // a link anywhere in the tree is removed as a link. Goes on past an entry it
+  // cannot remove, so as much as possible goes, and returns the first failure.
   virtual Status RemoveAll(const std::string& path) = 0;
 
   static FileSystem* Default();
