@@ -1,0 +1,133 @@
+#ifndef ZELVO_UI_INSTALLER_VIEW_H_
+#define ZELVO_UI_INSTALLER_VIEW_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "install/install_state.h"
+#include "l10n/installer_language.h"
+#include "l10n/l10n.h"
+#include "platform/desktop.h"
+#include "platform/run_loop.h"
+#include "platform/view/animation.h"
+#include "platform/view/color.h"
+#include "platform/view/hosting_view.h"
+#include "platform/view/node.h"
+#include "platform/view/text_measurer.h"
+
+namespace zelvo {
+
+// The root view of the installer's only window: the state of the whole screen
+// and the tree that shows it (background, card with logo, title, description and
+// install button, footer, language toggle).
+//
+// State, all of it owned here and kept across rebuilds:
+//   language            starts from SystemDefault(*desktop.environment), read once
+//   install_state       starts idle; moved by the install button and the poll tick
+//   poll_timer          the 0.6 s timer of the latest run; never cleared, only stopped
+//   current_install_id  the latest successful launch's ID; never cleared
+//
+// Ownership: made by MakeInstallerContent, owned by the HostingView that shows
+// it (through the body function), so it lives exactly as long as that host. It
+// asks the host to rebuild (animated) after each state change. Its timer and
+// the work it queues hold it weakly: once the host (and with it this view) is
+// gone they do nothing, and the destructor stops the poll timer.
+//
+// Main thread only. The Desktop's services must outlive the view.
+class InstallerView : public std::enable_shared_from_this<InstallerView> {
+ public:
+  // Tags of the nodes whose frames tests and tools look up.
+  static constexpr char kTagGlassCard[] = "glassCard";
+  static constexpr char kTagLogoBlock[] = "logoBlock";
+  static constexpr char kTagTitleBlock[] = "titleBlock";
+  static constexpr char kTagDescriptionBlock[] = "descriptionBlock";
+  static constexpr char kTagInstallButton[] = "installButton";
+  static constexpr char kTagFlexibleSpace[] = "flexibleSpace";
+  static constexpr char kTagFooter[] = "footer";
+  static constexpr char kTagLanguageToggle[] = "languageToggle";
+  static constexpr char kTagLangZh[] = "langButton.zh";
+  static constexpr char kTagLangEn[] = "langButton.en";
+  static constexpr char kTagLangDot[] = "languageToggle.dot";
+
+  // Use MakeInstallerContent; the view must be owned by a shared_ptr.
+  static std::shared_ptr<InstallerView> Create(const Desktop& desktop);
+  ~InstallerView();
+  InstallerView(const InstallerView&) = delete;
+  InstallerView& operator=(const InstallerView&) = delete;
+
+  // The whole tree from the current state. Every text is taken afresh from
+  // L10n(language). Called by the host on every rebuild.
+  view::Node Body();
+
+  // The host that shows this view; state changes rebuild it. Not owning (the
+  // host owns the view). Without a host, changes are only stored.
+  void AttachHost(view::HostingView* host) { host_ = host; }
+
+  // Read-only state, for the application and tests.
+  InstallerLanguage language() const { return language_; }
+  const InstallState& install_state() const { return install_state_; }
+  const std::shared_ptr<Timer>& poll_timer() const { return poll_timer_; }
+  const std::optional<std::string>& current_install_id() const { return current_install_id_; }
+
+ private:
+  explicit InstallerView(const Desktop& desktop);
+
+  // Layout blocks (installer_view.cc).
+  view::Node MainColumn(const L10n& l);
+  view::Node GlassCard(const L10n& l);
+  view::Node LogoBlock() const;
+  static view::Node TitleBlock(const L10n& l);
+  static view::Node DescriptionBlock(const L10n& l);
+  static view::Node Footer(const L10n& l);
+
+  // The install button and its actions (install_button.cc).
+  static view::Node ActionButton(const std::string& icon, const std::string& title,
+                                 const view::Fill& fill, std::function<void()> action);
+  static view::Node InstallingButton(const L10n& l);
+  view::Node InstallButton(const L10n& l);
+  void TriggerInstall();
+  void Quit();
+  void Retry();
+  void StartPolling(const std::string& status_file);
+  // The outcome a poll tick found, run from the main queue.
+  void FinishRun(int64_t exit_code);
+
+  // The language toggle (language_toggle.cc).
+  view::Node LanguageToggle();
+  view::Node LangButton(const std::string& label, InstallerLanguage lang);
+  void SelectLanguage(InstallerLanguage lang);
+  void PostLanguageChanged(const std::string& raw_value);
+
+  // Changes state inside `animation` through the host, or directly without one.
+  void Animate(const view::Animation& animation, const std::function<void()>& mutate);
+
+  Desktop desktop_;
+  view::HostingView* host_ = nullptr;
+
+  InstallerLanguage language_;
+  InstallState install_state_;
+  std::shared_ptr<Timer> poll_timer_;
+  std::optional<std::string> current_install_id_;
+};
+
+// The window's content: the host, which owns the view, and the view itself
+// (valid for as long as `host` lives).
+struct InstallerContent {
+  std::shared_ptr<view::HostingView> host;
+  InstallerView* view = nullptr;
+};
+
+// Creates the InstallerView and the HostingView that shows and owns it. The
+// host's run loop is desktop.run_loop; `measurer` must outlive the host. The
+// caller gives the host its frame (SetFrameSize) before it is drawn.
+InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer);
+
+// The same, for the window: only the host.
+std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
+                                                            const view::TextMeasurer& measurer);
+
+}  // namespace zelvo
+
+#endif  // ZELVO_UI_INSTALLER_VIEW_H_
