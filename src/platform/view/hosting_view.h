@@ -34,6 +34,10 @@ namespace zelvo::view {
 // and holds a timer only while an animation runs (~60 frames per second) or a
 // spinner is shown (one step per 1/12 s).
 //
+// `body` is first called when the view is first needed (its first frame size,
+// draw, event or rebuild), not in the constructor, so an owner may construct
+// the host before its own state is ready.
+//
 // Main thread only. The run loop and the measurer must outlive the view; the
 // view invalidates its timers when destroyed. `body` and the actions it builds
 // may capture the owner, which must outlive the view or stop using it first.
@@ -70,18 +74,20 @@ class HostingView final : public ContentView {
   struct Transition {
     Animation animation;
     double start = 0;
-    std::shared_ptr<const Node> from_tree;
+    std::shared_ptr<const Node> from_tree;  // keeps `from`'s nodes alive
     LayoutResult from;
   };
 
-  void BuildTree();
+  void EnsureBuilt();
+  // Builds, lays out and runs the change handlers; animates when `animation`
+  // is set and the look changed.
+  void Update(const std::optional<Animation>& animation, const std::function<void()>& mutate);
   void Relayout();
   void RunChangeHandlers();
   void UpdateTimers();
   void OnAnimationFrame();
-  void OnSpinnerStep();
   void RequestDisplay();
-  void ReleasePress();
+  double Progress() const;
 
   std::function<Node()> body_;
   RunLoop& run_loop_;
@@ -92,6 +98,7 @@ class HostingView final : public ContentView {
   EdgeInsets safe_area_;
   std::shared_ptr<const Node> tree_;
   LayoutResult layout_;
+  std::uint64_t look_ = 0;
   std::optional<Transition> animation_;
   std::shared_ptr<Timer> animation_timer_;
   std::shared_ptr<Timer> spinner_timer_;
@@ -101,11 +108,13 @@ class HostingView final : public ContentView {
   std::optional<std::uint64_t> pressed_identity_;
   int pressed_item_ = -1;
 
-  // Last seen values of the change handlers, by the identity of their node.
+  // Last seen values of the change handlers, by their node's identity.
   std::unordered_map<std::uint64_t, std::string> change_values_;
-  bool built_once_ = false;
+  bool handlers_primed_ = false;  // the first values are recorded
   bool in_handlers_ = false;
+  // A rebuild asked for by a change handler, run when the handlers are done.
   bool rebuild_pending_ = false;
+  std::optional<Animation> pending_animation_;
 };
 
 }  // namespace zelvo::view

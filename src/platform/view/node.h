@@ -58,11 +58,11 @@ struct Shadow {
 // Bounds of a flexible frame; unset bounds follow the content.
 // `.Frame(FlexibleFrame{.max_width = kInfinity, .alignment = Alignment::Leading()})`.
 struct FlexibleFrame {
-  std::optional<double> min_width;
-  std::optional<double> max_width;
-  std::optional<double> min_height;
-  std::optional<double> max_height;
-  Alignment alignment;
+  std::optional<double> min_width = std::nullopt;
+  std::optional<double> max_width = std::nullopt;
+  std::optional<double> min_height = std::nullopt;
+  std::optional<double> max_height = std::nullopt;
+  Alignment alignment = Alignment::Center();
 };
 
 // Runs after a real change of a value, with the new value.

@@ -1,6 +1,8 @@
 #ifndef ZELVO_PLATFORM_VIEW_PAINTER_H_
 #define ZELVO_PLATFORM_VIEW_PAINTER_H_
 
+#include <cstdint>
+
 #include "platform/view/canvas.h"
 #include "platform/view/layout.h"
 
@@ -14,6 +16,9 @@ struct PaintOptions {
 // Draws a laid-out tree from its frames only. Stateless.
 class Painter {
  public:
+  // Differs between two layouts that draw differently (a spinner's turning
+  // aside); equal for the same look at the same place.
+  static std::uint64_t LookKey(const LayoutResult& layout);
   static void Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptions& options);
   // Draws the change from `from` to `to` at progress `t` (0...1, already eased):
   // nodes at the same place of both trees move between their frames and blend
