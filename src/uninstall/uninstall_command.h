@@ -1,0 +1,66 @@
+#ifndef ZELVO_UNINSTALL_UNINSTALL_COMMAND_H_
+#define ZELVO_UNINSTALL_UNINSTALL_COMMAND_H_
+
+#include <memory>
+#include <string>
+
+#include "l10n/installer_language.h"
+#include "l10n/l10n.h"
+#include "platform/alert.h"
+#include "platform/desktop.h"
+
+namespace zelvo {
+
+// The menu's uninstall command: asks the user to confirm, runs the Uninstaller
+// on a global queue of class user-initiated, shows the outcome and ends the
+// application. A confirmed run always ends the application, whatever its
+// outcome.
+//
+// Owned by the application delegate, which holds the command's one piece of
+// state, the "uninstalling" flag, through it. The background job holds that
+// state only weakly: when the result comes back after the owner is gone, the
+// flag is left alone, and the result alert and the termination happen all the
+// same. The job touches no user-interface object.
+//
+// Main thread only (Handle, the alerts, every read and write of the flag). The
+// services of `desktop` outlive the command and every job it queued; the
+// dispatch, alert presenter, application, environment and file system must be
+// set.
+class UninstallCommand {
+ public:
+  explicit UninstallCommand(const Desktop& desktop);
+  UninstallCommand(const UninstallCommand&) = delete;
+  UninstallCommand& operator=(const UninstallCommand&) = delete;
+
+  // The command, in `language` (read once here: both alerts of this run use it,
+  // even if the user switches the language before the result arrives).
+  // While a run is under way it returns at once, showing nothing. Otherwise it
+  // shows the confirmation; any answer but the first button returns with
+  // nothing changed. On confirmation it sets the flag and queues the job, and
+  // returns; the result alert and the termination come later, from the main
+  // queue.
+  void Handle(InstallerLanguage language);
+
+  // True from the user's confirmation until the result reaches the main queue.
+  bool is_uninstalling() const { return state_->is_uninstalling; }
+
+  // The alerts, as values, for tests and for the job.
+  static Alert ConfirmationAlert(const L10n& l);
+  static Alert ResultAlert(const L10n& l, bool all_ok);
+
+ private:
+  struct State {
+    bool is_uninstalling = false;
+  };
+
+  // On the main queue, with the uninstaller's outcome.
+  static void Finish(const Desktop& desktop, const std::weak_ptr<State>& state,
+                     InstallerLanguage language, bool all_ok);
+
+  Desktop desktop_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_UNINSTALL_UNINSTALL_COMMAND_H_
