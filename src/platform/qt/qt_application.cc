@@ -1,0 +1,213 @@
+#include "platform/qt/qt_application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "build_config.h"
+#include "platform/menu_dispatch.h"
+#include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_key_equivalent.h"
+
+namespace zelvo {
+namespace {
+
+void ExitProcess(int status) {
+  std::fflush(nullptr);
+  // Not exit(): static destructors would run under live windows and worker
+  // threads. The window system cleans up after a client that is gone.
+  std::_Exit(status);
+}
+
+QString MenuText(const std::string& title) {
+  // '&' marks a mnemonic in Qt; a title shows it as it is.
+  return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+QtApplication::QtApplication(const QtImageLibrary* images, std::function<void(int)> exit_process)
+    : images_(images), exit_process_(exit_process ? std::move(exit_process) : ExitProcess) {
+  // The delegate decides what the last window's closing means.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtApplication::~QtApplication() {
+  ClearMenu(/*now=*/true);
+  for (QtWindow* window : windows_) window->DetachFromApplication();
+  delete about_;
+}
+
+int QtApplication::Run() {
+  QTimer::singleShot(0, qApp, [this] {
+    if (delegate_ != nullptr) delegate_->ApplicationDidFinishLaunching();
+  });
+  return QApplication::exec();
+}
+
+void QtApplication::SetActivationPolicy(ActivationPolicy policy) {
+  // Linux desktops have no Dock to show or hide the application in; the policy
+  // is kept for those who ask.
+  policy_ = policy;
+}
+
+QAction* QtApplication::MakeAction(const MenuItem& item, QObject* parent) {
+  auto* action = new QAction(MenuText(item.title), parent);
+  action->setShortcut(ToQtKeySequence(item.key_equivalent, item.EffectiveModifierMask()));
+  action->setShortcutContext(Qt::WindowShortcut);
+#ifdef __APPLE__
+  if (item.action == "orderFrontStandardAboutPanel:") {
+    action->setMenuRole(QAction::AboutRole);
+  } else if (item.action == "terminate:") {
+    action->setMenuRole(QAction::QuitRole);
+  } else {
+    action->setMenuRole(QAction::ApplicationSpecificRole);
+  }
+#endif
+  // The item is copied: the action may install a new menu, deleting this one.
+  QObject::connect(action, &QAction::triggered, action,
+                   [this, item] { SendMenuAction(item, *this, delegate_); });
+  actions_.push_back(action);
+  return action;
+}
+
+void QtApplication::AddItems(QMenu* into, const Menu& menu, bool inline_untitled_submenus) {
+  for (const MenuItem& item : menu.items) {
+    if (item.separator) {
+      into->addSeparator();
+    } else if (item.submenu && item.title.empty() && inline_untitled_submenus) {
+      // The main menu's application item has no title: its items are the popup.
+      AddItems(into, *item.submenu, false);
+    } else if (item.submenu) {
+      QMenu* sub = into->addMenu(MenuText(item.title));
+      AddItems(sub, *item.submenu, false);
+    } else {
+      into->addAction(MakeAction(item, into));
+    }
+  }
+}
+
+void QtApplication::SetMainMenu(const Menu& menu) {
+  ClearMenu(/*now=*/false);
+  popup_ = new QMenu();
+#ifdef __APPLE__
+  menu_bar_ = new QMenuBar(nullptr);  // the native, global menu bar
+  for (const MenuItem& item : menu.items) {
+    if (!item.submenu) continue;
+    QMenu* sub = menu_bar_->addMenu(item.title.empty() ? QStringLiteral("Zelvo Installer")
+                                                       : MenuText(item.title));
+    AddItems(sub, *item.submenu, false);
+  }
+#else
+  AddItems(popup_, menu, true);
+#endif
+  for (QtWindow* window : windows_) {
+    for (QAction* action : actions_) window->widget()->addAction(action);
+  }
+}
+
+void QtApplication::ClearMenu(bool now) {
+  for (QtWindow* window : windows_) {
+    for (QAction* action : actions_) window->widget()->removeAction(action);
+  }
+  actions_.clear();
+  if (now) {
+    delete popup_;
+    delete menu_bar_;
+  } else {
+    // Later: the old menu may be the one whose action is running.
+    if (popup_ != nullptr) popup_->deleteLater();
+    if (menu_bar_ != nullptr) menu_bar_->deleteLater();
+  }
+  popup_ = nullptr;
+  menu_bar_ = nullptr;
+}
+
+void QtApplication::PopUpMainMenu(const QPoint& global_position) {
+#ifndef __APPLE__
+  if (popup_ != nullptr && !popup_->isEmpty()) popup_->popup(global_position);
+#else
+  (void)global_position;
+#endif
+}
+
+void QtApplication::ActivateIgnoringOtherApps(bool /*flag*/) {
+  for (QtWindow* window : windows_) {
+    if (!window->IsVisible()) continue;
+    window->widget()->raise();
+    window->widget()->activateWindow();
+  }
+}
+
+void QtApplication::Terminate() {
+  if (terminating_) return;
+  terminating_ = true;
+  if (about_) about_->hide();
+  for (QtWindow* window : windows_) window->Hide();
+  exit_process_(0);
+  terminating_ = false;
+}
+
+QMessageBox* QtApplication::about_panel() const { return about_; }
+
+void QtApplication::OrderFrontStandardAboutPanel() {
+  if (!about_) {
+    about_ = new QMessageBox();
+    about_->setAttribute(Qt::WA_DeleteOnClose);
+    about_->setWindowTitle(QStringLiteral("About Zelvo Installer"));
+    about_->setTextFormat(Qt::PlainText);
+    about_->setText(QStringLiteral("Zelvo Installer"));
+    about_->setInformativeText(QStringLiteral("Version %1\n© 2026 Zelvo").arg(ZELVO_VERSION));
+    about_->setStandardButtons(QMessageBox::Ok);
+    about_->setWindowModality(Qt::NonModal);
+    if (images_ != nullptr) {
+      for (const char* name : {"AppIcon", "zelvo-logo"}) {
+        const QImage icon = images_->Render(name, QSize(64, 64));
+        if (!icon.isNull()) {
+          about_->setIconPixmap(QPixmap::fromImage(icon));
+          break;
+        }
+      }
+    }
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+std::unique_ptr<Window> QtApplication::CreateWindow(Rect content_rect, std::uint64_t style_mask,
+                                                    int /*backing*/, bool /*defer*/) {
+  auto window = std::make_unique<QtWindow>(this, content_rect, style_mask);
+  if (painter_) window->SetContentPainter(painter_);
+  return window;
+}
+
+void QtApplication::SetContentPainter(QtWindow::ContentPainter painter) {
+  painter_ = std::move(painter);
+}
+
+void QtApplication::WindowCreated(QtWindow* window) {
+  windows_.push_back(window);
+  for (QAction* action : actions_) window->widget()->addAction(action);
+}
+
+void QtApplication::WindowClosedByUser(QtWindow* window) {
+  const bool another_open = std::any_of(windows_.begin(), windows_.end(),
+                                        [&](QtWindow* w) { return w != window && w->IsVisible(); });
+  if (another_open || terminating_ || delegate_ == nullptr) return;
+  if (delegate_->ApplicationShouldTerminateAfterLastWindowClosed()) Terminate();
+}
+
+void QtApplication::WindowDestroyed(QtWindow* window) { std::erase(windows_, window); }
+
+}  // namespace zelvo

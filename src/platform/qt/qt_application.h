@@ -1,0 +1,98 @@
+#ifndef ZELVO_PLATFORM_QT_QT_APPLICATION_H_
+#define ZELVO_PLATFORM_QT_QT_APPLICATION_H_
+
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/menu.h"
+#include "platform/qt/qt_window.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QMessageBox;
+class QPoint;
+class QWidget;
+
+namespace zelvo {
+
+class QtImageLibrary;
+
+// The application object on a QApplication, which must exist first and outlive
+// this. Main thread only.
+//
+// Run() calls the delegate's ApplicationDidFinishLaunching from the event loop's
+// first pass, then runs the loop. When the last visible window is closed by the
+// user, the delegate is asked whether to end; yes terminates.
+//
+// Terminate() hides every window and ends the process with status 0: nothing of
+// the caller runs afterwards, as on the desktop. (Tests pass their own
+// `exit_process`; when it returns, Terminate returns too.)
+//
+// The main menu: on macOS the native menu bar. Elsewhere a popup menu that
+// right-click on a window or F10 opens; every item's key equivalent is a
+// shortcut of every window while that window is active (QtKeyEquivalent for the
+// mapping). A chosen item sends its action to its target, or to this
+// application and then the delegate (menu_dispatch.h).
+class QtApplication final : public Application {
+ public:
+  explicit QtApplication(const QtImageLibrary* images = nullptr,
+                         std::function<void(int)> exit_process = nullptr);
+  ~QtApplication() override;
+  QtApplication(const QtApplication&) = delete;
+  QtApplication& operator=(const QtApplication&) = delete;
+
+  // Application.
+  void SetDelegate(ApplicationDelegate* delegate) override { delegate_ = delegate; }
+  int Run() override;
+  void SetActivationPolicy(ActivationPolicy policy) override;
+  void SetMainMenu(const Menu& menu) override;
+  void ActivateIgnoringOtherApps(bool flag) override;
+  void Terminate() override;
+  void OrderFrontStandardAboutPanel() override;
+  std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask, int backing,
+                                       bool defer) override;
+
+  // How windows made from now on paint their content (see QtWindow).
+  void SetContentPainter(QtWindow::ContentPainter painter);
+
+  // Opens the main menu as a popup at `global_position` (not on macOS).
+  void PopUpMainMenu(const QPoint& global_position);
+  // The popup that PopUpMainMenu shows; null before a menu is installed.
+  QMenu* popup_menu() const { return popup_; }
+  // The actions of the installed menu, one per item, in menu order.
+  const std::vector<QAction*>& menu_actions() const { return actions_; }
+  ActivationPolicy activation_policy() const { return policy_; }
+  // The About panel while it is open, else null.
+  QMessageBox* about_panel() const;
+
+  // Called by QtWindow.
+  void WindowCreated(QtWindow* window);
+  void WindowClosedByUser(QtWindow* window);
+  void WindowDestroyed(QtWindow* window);
+
+ private:
+  void ClearMenu(bool now);
+  QAction* MakeAction(const MenuItem& item, QObject* parent);
+  void AddItems(QMenu* into, const Menu& menu, bool inline_untitled_submenus);
+
+  const QtImageLibrary* images_;
+  std::function<void(int)> exit_process_;
+  ApplicationDelegate* delegate_ = nullptr;
+  ActivationPolicy policy_ = ActivationPolicy::kRegular;
+  QtWindow::ContentPainter painter_;
+  std::vector<QtWindow*> windows_;
+  std::vector<QAction*> actions_;
+  QMenu* popup_ = nullptr;
+  QMenuBar* menu_bar_ = nullptr;  // macOS only
+  QPointer<QMessageBox> about_;
+  bool terminating_ = false;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_QT_QT_APPLICATION_H_

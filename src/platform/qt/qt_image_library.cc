@@ -1,0 +1,87 @@
+#include "platform/qt/qt_image_library.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtGlobal>
+#include <utility>
+
+namespace zelvo {
+namespace {
+
+const QtImageLibrary* shared_library = nullptr;
+
+bool IsSvg(const QString& path) { return path.endsWith(QStringLiteral(".svg")); }
+
+}  // namespace
+
+QtImageLibrary::QtImageLibrary(Options options) : options_(std::move(options)) {}
+
+QtImageLibrary::Options QtImageLibrary::OptionsFromEnvironment() {
+  Options options;
+  if (qEnvironmentVariableIsSet("ZELVO_IMAGES_DIR")) {
+    options.directory = qEnvironmentVariable("ZELVO_IMAGES_DIR");
+    if (options.directory.isEmpty()) options.only = std::set<std::string>();
+  }
+  return options;
+}
+
+QString QtImageLibrary::PathOf(const std::string& name) const {
+  if (name.empty() || options_.directory.isEmpty()) return {};
+  if (options_.only && options_.only->count(name) == 0) return {};
+  // A name is a plain file name, never a path.
+  if (name.find('/') != std::string::npos || name == "." || name == "..") return {};
+  for (const char* extension : {".svg", ".png"}) {
+    const QString path =
+        options_.directory + QLatin1Char('/') + QString::fromStdString(name) + extension;
+    if (QFileInfo(path).isFile()) return path;
+  }
+  return {};
+}
+
+std::optional<ImageInfo> QtImageLibrary::ImageNamed(const std::string& name) const {
+  auto cached = found_.find(name);
+  if (cached != found_.end()) return cached->second;
+  std::optional<ImageInfo> info;
+  const QString path = PathOf(name);
+  if (!path.isEmpty()) {
+    QSizeF size;
+    if (IsSvg(path)) {
+      QSvgRenderer renderer(path);
+      if (renderer.isValid()) size = renderer.viewBoxF().size();
+    } else {
+      QImageReader reader(path);
+      size = reader.size();
+    }
+    if (size.width() > 0 && size.height() > 0) {
+      info = ImageInfo{name, size.width(), size.height()};
+    }
+  }
+  found_[name] = info;
+  return info;
+}
+
+QImage QtImageLibrary::Render(const std::string& name, QSize pixels) const {
+  if (!ImageNamed(name) || pixels.isEmpty()) return {};
+  const QString path = PathOf(name);
+  if (IsSvg(path)) {
+    QSvgRenderer renderer(path);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+  }
+  QImage image(path);
+  if (image.isNull()) return {};
+  return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void QtImageLibrary::SetShared(const QtImageLibrary* library) { shared_library = library; }
+
+const QtImageLibrary* QtImageLibrary::Shared() { return shared_library; }
+
+}  // namespace zelvo

@@ -1,0 +1,67 @@
+#include "platform/qt/qt_workspace.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtGlobal>
+#include <utility>
+
+namespace zelvo {
+namespace {
+
+bool IsXtermFamily(const QString& path) {
+  static const QStringList kXterms = {QStringLiteral("xterm"), QStringLiteral("uxterm"),
+                                      QStringLiteral("lxterm"), QStringLiteral("koi8rxterm")};
+  return kXterms.contains(QFileInfo(path).fileName());
+}
+
+QString FindOnPath(const QString& name) {
+  if (name.startsWith(QLatin1Char('/'))) {
+    const QFileInfo info(name);
+    return info.isFile() && info.isExecutable() ? name : QString();
+  }
+  return QStandardPaths::findExecutable(name);
+}
+
+}  // namespace
+
+std::optional<TerminalCommand> TerminalCommandFor(const QString& script,
+                                                  const QString& terminal_variable,
+                                                  const ExecutableFinder& find_executable) {
+  QStringList candidates;
+  if (!terminal_variable.trimmed().isEmpty()) candidates << terminal_variable;
+  candidates << QStringLiteral("x-terminal-emulator") << QStringLiteral("xterm");
+  for (const QString& name : candidates) {
+    const QString path = find_executable(name);
+    if (path.isEmpty()) continue;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    if (IsXtermFamily(path) || IsXtermFamily(resolved)) {
+      return TerminalCommand{path, {QStringLiteral("-hold"), QStringLiteral("-e"), script}};
+    }
+    return TerminalCommand{path,
+                           {QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QStringLiteral("\"$0\"; while read -r _; do :; done"), script}};
+  }
+  return std::nullopt;
+}
+
+QtWorkspace::QtWorkspace() : find_executable_(FindOnPath) {}
+
+QtWorkspace::QtWorkspace(ExecutableFinder find_executable, std::optional<QString> terminal_variable)
+    : find_executable_(std::move(find_executable)),
+      terminal_variable_(std::move(terminal_variable)) {}
+
+bool QtWorkspace::OpenFile(const std::string& absolute_path) {
+  const QString path = QString::fromStdString(absolute_path);
+#ifdef __APPLE__
+  return QProcess::startDetached(QStringLiteral("/usr/bin/open"), {path});
+#else
+  const QString terminal =
+      terminal_variable_ ? *terminal_variable_ : qEnvironmentVariable("TERMINAL");
+  const auto command = TerminalCommandFor(path, terminal, find_executable_);
+  if (!command) return false;
+  return QProcess::startDetached(command->program, command->arguments);
+#endif
+}
+
+}  // namespace zelvo
