@@ -1,2 +1,85 @@
-// Placeholder entry until the application is wired.
-int main() { return 0; }
+// AppEntry: the installer's process. Wires the Qt implementations of the
+// desktop seams into one Desktop, makes the one AppDelegate the application's
+// delegate and runs the event loop.
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/test_trace.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/notification_center.h"
+#include "platform/qt/qt_alert_presenter.h"
+#include "platform/qt/qt_apple_script_runner.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_dispatch.h"
+#include "platform/qt/qt_environment.h"
+#include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_run_loop.h"
+#include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/qt_workspace.h"
+#include "ui/installer_view.h"
+
+int main(int argc, char** argv) {
+  using namespace zelvo;
+
+  QApplication qt_app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
+
+  QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
+  QtImageLibrary::SetShared(&images);
+  QtApplication application(&images);
+  QtRunLoop run_loop;
+  QtDispatch dispatch;
+  QtAlertPresenter qt_alerts(&run_loop);
+  QtWorkspace workspace;
+  QtAppleScriptRunner apple_script;
+  QtEnvironment environment;
+  view::QtTextMeasurer measurer;
+
+  Desktop desktop;
+  desktop.application = &application;
+  desktop.alerts = &qt_alerts;
+  desktop.workspace = &workspace;
+  desktop.apple_script = &apple_script;
+  desktop.run_loop = &run_loop;
+  desktop.dispatch = &dispatch;
+  desktop.notifications = NotificationCenter::Default();
+  desktop.clock = Clock::Default();
+  desktop.file_system = FileSystem::Default();
+  desktop.environment = &environment;
+  desktop.images = &images;
+  desktop.temp_directory = "/tmp";
+
+  // The end-to-end tests' probe; see TestTrace. Off unless the test-only
+  // variable is set.
+  std::shared_ptr<TestTrace> trace;
+  std::unique_ptr<AlertPresenter> traced_alerts;
+  if (const char* trace_path = std::getenv(TestTrace::kTraceFileVariable)) {
+    trace = TestTrace::Open(trace_path);
+    if (trace) {
+      traced_alerts = TestTrace::WrapAlerts(trace, &qt_alerts);
+      desktop.alerts = traced_alerts.get();
+    }
+  }
+
+  application.SetContentPainter([](QPainter& painter, ContentView& content) {
+    view::QtCanvas canvas(&painter);
+    content.Draw(canvas);
+  });
+
+  AppDelegate delegate(desktop, [&desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
+    if (!trace) return MakeInstallerHostingView(desktop, measurer);
+    InstallerContent content = MakeInstallerContent(desktop, measurer);
+    return TestTrace::WrapContent(trace, content.host, content.view);
+  });
+  application.SetDelegate(&delegate);
+  application.Run();
+  return 0;
+}
