@@ -1,40 +1,384 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <QColor>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRadialGradient>
+#include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/qt/continuous_corners.h"
+#include "platform/qt/gaussian_blur.h"
+#include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/symbol_art.h"
 
 namespace zelvo::view {
+namespace {
+
+// Gradient fills at least this large (device pixels) are drawn from a cached
+// image: the window's background is three full-size gradient layers.
+constexpr double kCachedGradientArea = 160.0 * 160.0;
+// The cache starts afresh past this many bytes.
+constexpr qsizetype kCacheBytes = 48 << 20;
+
+// The spinner: 12 spokes on the small control size's 16-pt square.
+constexpr int kSpokes = 12;
+
+// Process-wide cache of rendered images; main thread only.
+class ImageCache {
+ public:
+  const QImage* Find(std::uint64_t key) const {
+    auto it = images_.find(key);
+    return it == images_.end() ? nullptr : &it->second;
+  }
+  const QImage& Put(std::uint64_t key, QImage image) {
+    if (bytes_ + image.sizeInBytes() > kCacheBytes) Clear();
+    bytes_ += image.sizeInBytes();
+    return images_.insert_or_assign(key, std::move(image)).first->second;
+  }
+  void Clear() {
+    images_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, QImage> images_;
+  qsizetype bytes_ = 0;
+};
+
+ImageCache& Cache() {
+  static ImageCache* cache = new ImageCache();  // lives as long as the process
+  return *cache;
+}
+
+class Hasher {
+ public:
+  explicit Hasher(std::uint64_t seed) { Int(seed); }
+  Hasher& Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h_ ^= b[i];
+      h_ *= 1099511628211ull;
+    }
+    return *this;
+  }
+  Hasher& Double(double d) { return Bytes(&d, sizeof d); }
+  Hasher& Int(std::uint64_t v) { return Bytes(&v, sizeof v); }
+  Hasher& Color(const view::Color& c) {
+    return Double(c.red).Double(c.green).Double(c.blue).Double(c.alpha);
+  }
+  Hasher& Fill(const view::Fill& f) {
+    if (const view::Color* c = f.color()) return Int(1).Color(*c);
+    if (const LinearGradient* g = f.linear()) {
+      Int(2);
+      for (const auto& c : g->colors) Color(c);
+      return Double(g->start.x).Double(g->start.y).Double(g->end.x).Double(g->end.y);
+    }
+    const RadialGradient* g = f.radial();
+    Int(3);
+    for (const auto& c : g->colors) Color(c);
+    return Double(g->center.x).Double(g->center.y).Double(g->start_radius).Double(g->end_radius);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 14695981039346656037ull;
+};
+
+QColor ToQColor(const Color& c) {
+  return QColor::fromRgbF(static_cast<float>(std::clamp(c.red, 0.0, 1.0)),
+                          static_cast<float>(std::clamp(c.green, 0.0, 1.0)),
+                          static_cast<float>(std::clamp(c.blue, 0.0, 1.0)),
+                          static_cast<float>(std::clamp(c.alpha, 0.0, 1.0)));
+}
+
+QRectF ToQRect(const Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
+
+QPainterPath ShapePath(const ShapeGeometry& s) {
+  const QRectF r = ToQRect(s.rect);
+  switch (s.kind) {
+    case ShapeKind::kRectangle: {
+      QPainterPath p;
+      p.addRect(r);
+      return p;
+    }
+    case ShapeKind::kRoundedRectangle:
+      return ContinuousRoundedRect(r, s.corner_radius);
+    case ShapeKind::kCapsule:
+      return ContinuousRoundedRect(r, std::min(r.width(), r.height()) / 2);
+  }
+  return {};
+}
+
+template <typename G>
+void AddStops(G& gradient, const std::vector<Color>& colors) {
+  if (colors.empty()) return;
+  if (colors.size() == 1) {
+    gradient.setColorAt(0, ToQColor(colors[0]));
+    gradient.setColorAt(1, ToQColor(colors[0]));
+    return;
+  }
+  const double last = static_cast<double>(colors.size() - 1);
+  for (size_t i = 0; i < colors.size(); ++i) {
+    gradient.setColorAt(static_cast<double>(i) / last, ToQColor(colors[i]));
+  }
+}
+
+QBrush ToBrush(const Fill& fill, const QRectF& box) {
+  auto at = [&](UnitPoint u) {
+    return QPointF(box.x() + u.x * box.width(), box.y() + u.y * box.height());
+  };
+  if (const Color* c = fill.color()) return QBrush(ToQColor(*c));
+  if (const LinearGradient* g = fill.linear()) {
+    QLinearGradient lg(at(g->start), at(g->end));
+    AddStops(lg, g->colors);
+    lg.setSpread(QGradient::PadSpread);
+    return QBrush(lg);
+  }
+  const RadialGradient* g = fill.radial();
+  // Concentric circles: the focal circle is the start radius, the outer one the
+  // end radius. Padding shows the first colour inside the start radius and the
+  // last beyond the end radius.
+  const QPointF centre = at(g->center);
+  QRadialGradient rg(centre, std::max(g->end_radius, 0.0), centre, std::max(g->start_radius, 0.0));
+  AddStops(rg, g->colors);
+  rg.setSpread(QGradient::PadSpread);
+  return QBrush(rg);
+}
+
+bool IsIntegral(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
+
+}  // namespace
 
 QtCanvas::QtCanvas(QPainter* painter) : painter_(painter) {
   painter_->save();
   painter_->setRenderHint(QPainter::Antialiasing, true);
+  painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-QtCanvas::~QtCanvas() { painter_->restore(); }
+QtCanvas::~QtCanvas() {
+  while (opacity_depth_ > 0) PopOpacity();
+  painter_->restore();
+}
 
-void QtCanvas::FillShape(const ShapeGeometry& /*shape*/, const Fill& /*fill*/) {}
-void QtCanvas::StrokeShape(const ShapeGeometry& /*shape*/, const Color& /*color*/,
-                           double /*width*/) {}
-void QtCanvas::DrawText(const TextMetrics& /*text*/, const Font& /*font*/, const Color& /*color*/,
-                        Point /*origin*/) {}
-void QtCanvas::DrawSymbol(const std::string& /*name*/, const Font& /*font*/, const Color& /*color*/,
-                          const Rect& /*frame*/) {}
-void QtCanvas::DrawImage(const ImageInfo& /*image*/, const Rect& /*frame*/,
-                         double /*corner_radius*/) {}
-void QtCanvas::DrawSpinner(const Rect& /*frame*/, const Color& /*tint*/, int /*step*/) {}
+void QtCanvas::ClearCache() { Cache().Clear(); }
+
+double QtCanvas::DevicePixelRatio() const {
+  const double scale = std::fabs(painter_->deviceTransform().m11());
+  return scale > 0 ? scale : 1;
+}
+
+void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
+  if (fill.IsClear() || shape.rect.width <= 0 || shape.rect.height <= 0) return;
+  const QRectF box = ToQRect(shape.rect);
+  const QTransform device = painter_->deviceTransform();
+  const QRectF device_box = device.mapRect(box);
+  const bool translate_scale_only = device.type() <= QTransform::TxScale;
+  if (!fill.color() && translate_scale_only &&
+      device_box.width() * device_box.height() >= kCachedGradientArea &&
+      IsIntegral(device_box.x()) && IsIntegral(device_box.y()) && IsIntegral(device_box.width()) &&
+      IsIntegral(device_box.height())) {
+    const double dpr = DevicePixelRatio();
+    const std::uint64_t key = Hasher(1)
+                                  .Fill(fill)
+                                  .Int(static_cast<int>(shape.kind))
+                                  .Double(shape.corner_radius)
+                                  .Double(box.width())
+                                  .Double(box.height())
+                                  .Double(dpr)
+                                  .value();
+    const QImage* image = Cache().Find(key);
+    if (!image) {
+      QImage layer(static_cast<int>(std::lround(device_box.width())),
+                   static_cast<int>(std::lround(device_box.height())),
+                   QImage::Format_ARGB32_Premultiplied);
+      layer.setDevicePixelRatio(dpr);
+      layer.fill(Qt::transparent);
+      QPainter p(&layer);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      const QRectF local(0, 0, box.width(), box.height());
+      ShapeGeometry at_origin = shape;
+      at_origin.rect = {0, 0, box.width(), box.height()};
+      p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
+      p.end();
+      image = &Cache().Put(key, std::move(layer));
+    }
+    painter_->drawImage(box.topLeft(), *image);
+    return;
+  }
+  painter_->fillPath(ShapePath(shape), ToBrush(fill, box));
+}
+
+void QtCanvas::StrokeShape(const ShapeGeometry& shape, const Color& color, double width) {
+  if (color.alpha <= 0 || width <= 0) return;
+  QPen pen(ToQColor(color), width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter_->strokePath(ShapePath(shape), pen);
+}
+
+void QtCanvas::DrawText(const TextMetrics& text, const Font& font, const Color& color,
+                        Point origin) {
+  if (color.alpha <= 0) return;
+  painter_->setFont(QtTextMeasurer::MakeQFont(font));
+  painter_->setPen(ToQColor(color));
+  double baseline = origin.y + text.ascent;
+  for (const TextLine& line : text.lines) {
+    if (!line.text.empty()) {
+      painter_->drawText(QPointF(origin.x, baseline), QString::fromStdString(line.text));
+    }
+    baseline += text.line_height;
+  }
+}
+
+void QtCanvas::DrawSymbol(const std::string& name, const Font& font, const Color& color,
+                          const Rect& frame) {
+  if (color.alpha <= 0) return;
+  static std::unordered_map<std::uint64_t, QPainterPath>* paths =
+      new std::unordered_map<std::uint64_t, QPainterPath>();
+  const std::uint64_t key = Hasher(2)
+                                .Bytes(name.data(), name.size())
+                                .Double(font.size)
+                                .Int(static_cast<int>(font.weight))
+                                .Double(frame.width)
+                                .Double(frame.height)
+                                .value();
+  auto it = paths->find(key);
+  if (it == paths->end()) {
+    if (paths->size() > 64) paths->clear();
+    it = paths
+             ->emplace(key, SymbolPath(name, QRectF(0, 0, frame.width, frame.height), font.size,
+                                       font.weight))
+             .first;
+  }
+  painter_->fillPath(it->second.translated(frame.x, frame.y), ToQColor(color));
+}
+
+void QtCanvas::DrawImage(const ImageInfo& image, const Rect& frame, double corner_radius) {
+  const QtImageLibrary* library = QtImageLibrary::Shared();
+  if (!library || frame.width <= 0 || frame.height <= 0) return;
+  const double dpr = DevicePixelRatio();
+  const QSize pixels(std::max(1, static_cast<int>(std::lround(frame.width * dpr))),
+                     std::max(1, static_cast<int>(std::lround(frame.height * dpr))));
+  const std::uint64_t key = Hasher(3)
+                                .Bytes(image.name.data(), image.name.size())
+                                .Int(static_cast<std::uint64_t>(pixels.width()))
+                                .Int(static_cast<std::uint64_t>(pixels.height()))
+                                .value();
+  const QImage* pixmap = Cache().Find(key);
+  if (!pixmap) {
+    QImage rendered = library->Render(image.name, pixels);
+    if (rendered.isNull()) return;
+    if (rendered.size() != pixels) {
+      // Area-averaging resampling: smooth however far the image shrinks.
+      rendered = rendered.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    pixmap = &Cache().Put(key, rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+  painter_->save();
+  const QRectF target = ToQRect(frame);
+  if (corner_radius > 0) {
+    painter_->setClipPath(ContinuousRoundedRect(target, corner_radius), Qt::IntersectClip);
+  }
+  painter_->drawImage(target, *pixmap);
+  painter_->restore();
+}
+
+void QtCanvas::DrawSpinner(const Rect& frame, const Color& tint, int step) {
+  if (tint.alpha <= 0) return;
+  const double size = std::min(frame.width, frame.height);
+  const QPointF c(frame.x + frame.width / 2, frame.y + frame.height / 2);
+  const double inner = size * 0.27, outer = size * 0.47;
+  QPen pen;
+  pen.setWidthF(size * 0.105);
+  pen.setCapStyle(Qt::RoundCap);
+  for (int i = 0; i < kSpokes; ++i) {
+    // Spokes behind the leading one fade, the last to a quarter.
+    const int behind = ((step - i) % kSpokes + kSpokes) % kSpokes;
+    const double strength = std::max(0.25, 1.0 - behind * (0.8 / (kSpokes - 1)));
+    pen.setColor(ToQColor(tint.Opacity(strength)));
+    painter_->setPen(pen);
+    const double angle = i * (2 * M_PI / kSpokes);  // clockwise from 12 o'clock
+    const QPointF dir(std::sin(angle), -std::cos(angle));
+    painter_->drawLine(c + dir * inner, c + dir * outer);
+  }
+}
 
 void QtCanvas::PushOpacity(double opacity) {
-  opacity_stack_.push_back(painter_->opacity());
-  painter_->setOpacity(painter_->opacity() * opacity);
+  painter_->save();
+  painter_->setOpacity(painter_->opacity() * std::clamp(opacity, 0.0, 1.0));
+  ++opacity_depth_;
 }
 
 void QtCanvas::PopOpacity() {
-  if (opacity_stack_.empty()) return;
-  painter_->setOpacity(opacity_stack_.back());
-  opacity_stack_.pop_back();
+  if (opacity_depth_ == 0) return;
+  painter_->restore();
+  --opacity_depth_;
 }
 
-void QtCanvas::DrawShadow(const Shadow& /*shadow*/, const Rect& /*bounds*/,
-                          std::uint64_t /*content_key*/,
-                          const std::function<void(Canvas&)>& /*paint_silhouette*/) {}
+void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
+                          const std::function<void(Canvas&)>& paint_silhouette) {
+  if (shadow.color.alpha <= 0 || bounds.width <= 0 || bounds.height <= 0) return;
+  // The radius is taken as twice the Gaussian's standard deviation, as a CSS
+  // blur radius is: the visible spread of a shadow of radius r ends about r
+  // beyond the shape, as the desktop's do. Three sigmas hold all but 0.3 %.
+  const double sigma = std::max(0.0, shadow.radius) / 2;
+  const double margin = std::ceil(3 * sigma) + 1;
+  const QTransform device = painter_->deviceTransform();
+  if (device.type() > QTransform::TxScale) return;
+  const double dpr = DevicePixelRatio();
+
+  // The image's corner sits on a device pixel, so drawing it needs no resampling.
+  const QRectF logical(bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
+                       bounds.height + 2 * margin);
+  const QRectF device_rect = device.mapRect(logical);
+  const QPointF device_origin(std::floor(device_rect.x()), std::floor(device_rect.y()));
+  const QSize pixels(static_cast<int>(std::ceil(device_rect.right() - device_origin.x())),
+                     static_cast<int>(std::ceil(device_rect.bottom() - device_origin.y())));
+  const QPointF origin = device.inverted().map(device_origin);
+  const double frac_x = device_rect.x() - device_origin.x();
+  const double frac_y = device_rect.y() - device_origin.y();
+
+  const std::uint64_t key = Hasher(4)
+                                .Int(content_key)
+                                .Double(bounds.width)
+                                .Double(bounds.height)
+                                .Double(frac_x)
+                                .Double(frac_y)
+                                .Color(shadow.color)
+                                .Double(shadow.radius)
+                                .Double(dpr)
+                                .value();
+  const QImage* cached = content_key != 0 ? Cache().Find(key) : nullptr;
+  QImage fresh;
+  if (!cached) {
+    QImage silhouette(pixels, QImage::Format_ARGB32_Premultiplied);
+    silhouette.setDevicePixelRatio(dpr);
+    silhouette.fill(Qt::transparent);
+    {
+      QPainter p(&silhouette);
+      p.translate(-origin.x(), -origin.y());
+      QtCanvas inner(&p);
+      paint_silhouette(inner);
+    }
+    fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color));
+    fresh.setDevicePixelRatio(dpr);
+    if (content_key != 0) {
+      cached = &Cache().Put(key, std::move(fresh));
+    } else {
+      cached = &fresh;
+    }
+  }
+  painter_->drawImage(origin + QPointF(shadow.x, shadow.y), *cached);
+}
 
 }  // namespace zelvo::view

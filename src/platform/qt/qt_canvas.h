@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/view/canvas.h"
 
@@ -12,17 +11,24 @@ class QPainter;
 
 namespace zelvo::view {
 
-// Draws the view kit on a QPainter: antialiased, sRGB colours exact, gradients,
-// continuous corners, centred borders, cached Gaussian shadows, our own symbol
-// art, the spinner. Fonts as QtTextMeasurer makes them (same families, pixel
-// sizes, letter spacing). Main thread only. Borrows the painter, which must be
-// active for the canvas's lifetime; leaves the painter's state as it found it.
-// Blurred shadows and large gradient layers are kept in a process-wide cache
-// (main thread), so a canvas made per paint event still draws from the cache.
+// Draws the view kit on a QPainter: antialiased; sRGB colours exact (8-bit
+// values round-trip); linear and radial gradients; continuous corners; borders
+// centred on the outline; Gaussian shadows of the silhouette; our own symbol
+// art; the small spinner; named images (from QtImageLibrary::Shared()) scaled
+// with area averaging and clipped. Fonts as QtTextMeasurer makes them.
+//
+// Blurred shadows, large gradient layers and scaled images are kept in a
+// process-wide cache (bounded), so a canvas made for each paint event still
+// draws an unchanged frame from the cache.
+//
+// Main thread only. Borrows the painter, which must be active for the canvas's
+// lifetime; the canvas restores the painter's state when destroyed.
 class QtCanvas final : public Canvas {
  public:
   explicit QtCanvas(QPainter* painter);
   ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
 
   void FillShape(const ShapeGeometry& shape, const Fill& fill) override;
   void StrokeShape(const ShapeGeometry& shape, const Color& color, double width) override;
@@ -37,9 +43,14 @@ class QtCanvas final : public Canvas {
   void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
                   const std::function<void(Canvas&)>& paint_silhouette) override;
 
+  // Empties the process-wide cache (tests; memory pressure).
+  static void ClearCache();
+
  private:
+  double DevicePixelRatio() const;
+
   QPainter* painter_;
-  std::vector<double> opacity_stack_;
+  int opacity_depth_ = 0;
 };
 
 }  // namespace zelvo::view
