@@ -1,0 +1,488 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installer: the real program on its own Xvfb display
+(no window manager), driven through X11 with xdotool, running its generated
+script in a real xterm against a local HTTPS server on 127.0.0.1:7443 whose
+self-signed certificate the test makes and trusts through CURL_CA_BUNDLE.
+
+The program must be built with ZELVO_INSTALL_SCRIPT_HOST=localhost. It runs
+with HOME pointed at a temporary home and with the test-only variable
+ZELVO_TEST_TRACE_FILE, which makes it write what it shows (its state, the
+install button's frame and texts, alerts and their answers) to a file that the
+tests read instead of pixels.
+
+Usage: installer_e2e.py --app PATH CASE    (CASE: see CASES at the end)
+
+Every wait polls with a deadline; nothing relies on a fixed sleep.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+
+PORT = 7443
+SCRIPT_PATH = "zelvo/install-zelvo-app-dov.sh"
+WINDOW_TITLE = "Zelvo Installer"
+IDLE_TITLE = "Install Zelvo Mac App"
+SUCCESS_TITLE = "Install succeeded · click to quit"
+INSTALL_ID = re.compile(r"zelvo-install-\d+")
+# Generous: only to end a hung test, never to measure anything.
+TIMEOUT = 45
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, predicate, timeout=TIMEOUT, interval=0.05):
+    """Polls `predicate` until it gives a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Session:
+    """One test's world: a display, a temporary home, maybe a server, the app."""
+
+    def __init__(self, app):
+        self.app_path = app
+        self.root = tempfile.mkdtemp(prefix="zelvo-e2e-")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.trace_path = os.path.join(self.root, "trace")
+        self.display = None
+        self.server = None
+        self.app = None
+        self.cert = None
+        self.install_ids = set()
+        self._xvfb = None
+
+    # --- the world ---
+
+    def start_display(self):
+        import xvfb  # tests/e2e/lib
+
+        self._xvfb = xvfb.start()
+        self.display = self._xvfb.display
+
+    def start_server(self, script_text):
+        """Serves `script_text` at the install script's path over HTTPS."""
+        served = os.path.join(self.root, "served")
+        os.makedirs(os.path.join(served, os.path.dirname(SCRIPT_PATH)))
+        with open(os.path.join(served, SCRIPT_PATH), "w") as f:
+            f.write(script_text)
+        cert_dir = os.path.join(self.root, "cert")
+        os.makedirs(cert_dir)
+        subprocess.run([os.path.join(SOURCE_DIR, "tests/support/make_cert.sh"), cert_dir],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.cert = os.path.join(cert_dir, "cert.pem")
+        key = os.path.join(cert_dir, "key.pem")
+        self.server = subprocess.Popen(
+            [sys.executable, os.path.join(SOURCE_DIR, "tests/support/https_server.py"),
+             "--dir", served, "--cert", self.cert, "--key", key,
+             "--port", str(PORT), "--host", "127.0.0.1"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.server.stdout.readline().strip()
+        check(line == "READY %d" % PORT,
+              "the HTTPS server did not start: %r %s" % (line, self.server.stderr.read()
+                                                         if self.server.poll() is not None else ""))
+
+    def start_app(self):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "TERMINAL": "xterm",
+            "LANG": "C.UTF-8",
+            "LANGUAGE": "en_US",
+            "XDG_RUNTIME_DIR": self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+            "ZELVO_TEST_TRACE_FILE": self.trace_path,
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        # The trusted certificate, also for the curl that the terminal runs.
+        env["CURL_CA_BUNDLE"] = self.cert or os.path.join(self.root, "no-cert.pem")
+        self.app_log = open(os.path.join(self.root, "app.log"), "w")
+        self.app = subprocess.Popen([self.app_path], env=env, cwd=self.root,
+                                    stdout=self.app_log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+
+    def close(self):
+        if self.app is not None and self.app.poll() is None:
+            os.killpg(self.app.pid, signal.SIGKILL)
+            self.app.wait()
+        if self.server is not None:
+            self.server.kill()
+            self.server.wait()
+        # Gone with the display: the xterms, which outlive the app.
+        if self._xvfb is not None:
+            self._xvfb.stop()
+        for install_id in self.install_ids:
+            for ext in (".command", ".status"):
+                try:
+                    os.remove(os.path.join("/tmp", install_id + ext))
+                except FileNotFoundError:
+                    pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def dump(self):
+        """What a failed test needs to be understood."""
+        for name in ("trace", "app.log"):
+            path = os.path.join(self.root, name)
+            if os.path.exists(path):
+                with open(path, errors="replace") as f:
+                    sys.stderr.write("--- %s\n%s" % (name, f.read()))
+
+    # --- the app's trace ---
+
+    def trace(self):
+        try:
+            with open(self.trace_path, encoding="utf-8") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_trace(self, what, predicate, after=0):
+        """Index of the first trace line from `after` on that satisfies `predicate`."""
+        def find():
+            self.check_app_running()
+            for i, line in enumerate(self.trace()[after:], start=after):
+                if predicate(line):
+                    return i + 1  # +1: never 0, which reads as "not yet"
+            return None
+        return wait_for(what, find) - 1
+
+    def wait_line(self, line, after=0):
+        return self.wait_trace(repr(line), lambda l: l == line, after)
+
+    def button(self, after=0):
+        """The last button line from `after` on: (x, y, w, h, text)."""
+        for line in reversed(self.trace()[after:]):
+            if line.startswith("button "):
+                x, y, w, h, text = line.split(" ", 5)[1:]
+                return int(x), int(y), int(w), int(h), text
+        return None
+
+    def wait_button(self, text, after=0):
+        return self.wait_trace("the button to read %r" % text,
+                               lambda l: l.startswith("button ") and
+                               l.split(" ", 5)[5:] == [text], after)
+
+    def check_app_running(self):
+        if self.app.poll() is not None:
+            raise Failure("the application ended early with status %d" % self.app.returncode)
+
+    def wait_app_exit(self):
+        try:
+            return self.app.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the application did not end")
+
+    # --- X11 ---
+
+    def xdotool(self, *args, check_rc=True):
+        result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
+                                capture_output=True, text=True, timeout=TIMEOUT)
+        if check_rc and result.returncode != 0:
+            raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def windows(self, name_regex, visible=True):
+        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", name_regex]
+        return self.xdotool(*args, check_rc=False).split()
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window, check_rc=False)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if not values:
+            return None
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def titled_windows(self):
+        return [(w, self.geometry(w)) for w in self.windows("^%s$" % WINDOW_TITLE)]
+
+    def main_window(self):
+        def find():
+            for window, geometry in self.titled_windows():
+                if geometry and geometry[2:] == (520, 520):
+                    return window
+            return None
+        return wait_for("the installer's window", find)
+
+    def alert_window(self):
+        def find():
+            self.check_app_running()
+            for window, geometry in self.titled_windows():
+                if geometry and geometry[2:] != (520, 520):
+                    return window
+            return None
+        return wait_for("an alert window", find)
+
+    def focus(self, window):
+        def focused():
+            self.xdotool("windowfocus", window, check_rc=False)
+            return self.xdotool("getwindowfocus", check_rc=False).strip() == window
+        wait_for("the focus on window %s" % window, focused, interval=0.1)
+
+    def key(self, window, *keys):
+        self.focus(window)
+        self.xdotool("key", *keys)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", "1")
+
+    def terminal_windows(self):
+        """{window: install ID} of every terminal titled with an install ID."""
+        found = {}
+        for window in self.windows("zelvo-install-", visible=False):
+            name = self.xdotool("getwindowname", window, check_rc=False).strip()
+            match = INSTALL_ID.search(name)
+            if match:
+                found[window] = match.group(0)
+        return found
+
+    # --- steps shared by the cases ---
+
+    def launch(self):
+        self.start_app()
+        self.wait_line("state idle")
+        window = self.main_window()
+        self.focus(window)
+        return window
+
+    def start_run(self, window):
+        """Presses Return on the install form; returns the run's install ID."""
+        self.wait_button(IDLE_TITLE)
+        mark = len(self.trace())
+        self.key(window, "Return")
+        line = self.trace()[self.wait_trace("the run to start",
+                                            lambda l: l.startswith("state installing("), mark)]
+        install_id = INSTALL_ID.search(line).group(0)
+        self.install_ids.add(install_id)
+        check(line == "state installing(/tmp/%s.status)" % install_id, line)
+        # The terminal shows the run under the install ID as its title.
+        wait_for("a terminal titled %s" % install_id,
+                 lambda: install_id in self.terminal_windows().values())
+        return install_id
+
+    def check_run_files_gone(self, install_id):
+        for ext in (".command", ".status"):
+            path = os.path.join("/tmp", install_id + ext)
+            check(not os.path.lexists(path), "%s was left behind" % path)
+
+
+def remote_script(marker, exit_code):
+    return ("#!/bin/bash\n"
+            "echo 'remote installation script running'\n"
+            "echo ran > '%s'\n"
+            "exit %d\n" % (marker, exit_code))
+
+
+# --- the cases ---
+
+def case_install_succeeds(s):
+    marker = os.path.join(s.root, "remote-ran")
+    s.start_display()
+    s.start_server(remote_script(marker, 0))
+    window = s.launch()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    done = s.wait_line("state succeeded")
+    s.wait_button(SUCCESS_TITLE, done)
+    check("state failed" not in " ".join(s.trace()), "a failure was shown")
+    # The script has ended, the terminal stays open until the installer closes it.
+    check(install_id in s.terminal_windows().values(), "the terminal closed by itself")
+
+    s.key(window, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    wait_for("the terminal of %s to close" % install_id,
+             lambda: install_id not in s.terminal_windows().values())
+    s.check_run_files_gone(install_id)
+
+
+def case_install_fails_then_retries(s):
+    marker = os.path.join(s.root, "remote-ran")
+    s.start_display()
+    s.start_server(remote_script(marker, 3))
+    window = s.launch()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    failed = s.wait_line("state failed(3)")
+    s.wait_button("Install failed (exit code 3) · retry", failed)
+    s.check_run_files_gone(install_id)
+
+    # Return does nothing in the failed form; a click on the button retries.
+    # X delivers both in order, so whatever Return did shows before the
+    # click's effect.
+    mark = len(s.trace())
+    s.key(window, "Return")
+    wx, wy, _, _ = s.geometry(window)
+    x, y, w, h, _ = s.button(0)
+    s.click(wx + x + w // 2, wy + y + h // 2)
+    idle = s.wait_line("state idle", mark)
+    check(not any(l.startswith("state ") for l in s.trace()[mark:idle]),
+          "Return changed the state: %r" % s.trace()[mark:idle])
+    s.wait_button(IDLE_TITLE, idle)
+    # The failed run's terminal stays; no new run started.
+    check(list(s.terminal_windows().values()) == [install_id],
+          "terminals: %r" % s.terminal_windows())
+    check(len(s.install_ids) == 1, "another run started")
+
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_server_down_fails(s):
+    probe = socket.socket()
+    try:
+        check(probe.connect_ex(("127.0.0.1", PORT)) != 0,
+              "something listens on 127.0.0.1:%d; the test needs the port free" % PORT)
+    finally:
+        probe.close()
+    s.start_display()
+    window = s.launch()
+    install_id = s.start_run(window)
+    failed = s.wait_trace("the run to fail", lambda l: l.startswith("state failed("))
+    code = int(re.match(r"state failed\((-?\d+)\)", s.trace()[failed]).group(1))
+    check(code != 0, "failed with code 0")
+    s.wait_button("Install failed (exit code %d) · retry" % code, failed)
+    check("state succeeded" not in s.trace(), "success was shown")
+    s.check_run_files_gone(install_id)
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+REMOVED = [".local/bin/zelvo", ".local/bin/plimo", ".local/bin/trubex", ".local/lib/zelvo",
+           "Library/LaunchAgents/com.zelvo-cli.daemon.plist", ".zelvo"]
+KEPT = [".local/bin/other", ".local/lib/zelvo2", "Library/LaunchAgents/other.plist", "notes.txt"]
+
+
+def install_fake_product(s):
+    """A home with everything the uninstaller removes; the tool logs its calls."""
+    tool_log = os.path.join(s.root, "tool.log")
+    for d in (".local/bin", ".local/lib/zelvo/sub", "Library/LaunchAgents", ".zelvo/cache"):
+        os.makedirs(os.path.join(s.home, d), exist_ok=True)
+    tool = os.path.join(s.home, ".local/bin/zelvo")
+    with open(tool, "w") as f:
+        f.write("#!/bin/sh\necho \"zelvo $*\" >> '%s'\n" % tool_log)
+    os.chmod(tool, 0o755)
+    for name in (".local/bin/plimo", ".local/bin/trubex", ".local/lib/zelvo/sub/lib.so",
+                 "Library/LaunchAgents/com.zelvo-cli.daemon.plist", ".zelvo/cache/token"):
+        with open(os.path.join(s.home, name), "w") as f:
+            f.write("x")
+    for name in KEPT:
+        os.makedirs(os.path.join(s.home, os.path.dirname(name)), exist_ok=True)
+        with open(os.path.join(s.home, name), "w") as f:
+            f.write("keep")
+    return tool_log
+
+
+def confirm_uninstall_shown(s, window):
+    mark = len(s.trace())
+    s.key(window, "ctrl+alt+BackSpace")
+    s.wait_line("alert Uninstall Zelvo CLI?", mark)
+    return s.alert_window()
+
+
+def case_uninstall_confirmed(s):
+    tool_log = install_fake_product(s)
+    s.start_display()
+    window = s.launch()
+    alert = confirm_uninstall_shown(s, window)
+    mark = len(s.trace())
+    s.key(alert, "Return")
+    s.wait_line("answer 1000", mark)
+    s.wait_line("alert Uninstall complete", mark)
+    for name in REMOVED:
+        check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
+    for name in KEPT:
+        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
+    with open(tool_log) as f:
+        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
+
+    result = s.alert_window()
+    s.key(result, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
+def case_uninstall_escape_changes_nothing(s):
+    tool_log = install_fake_product(s)
+    s.start_display()
+    window = s.launch()
+    for _ in range(2):  # cancelled, the command can be chosen again
+        alert = confirm_uninstall_shown(s, window)
+        mark = len(s.trace())
+        s.key(alert, "Escape")
+        s.wait_line("answer 1001", mark)
+        wait_for("the alert to go", lambda: not [w for w, g in s.titled_windows()
+                                                 if g and g[2:] != (520, 520)])
+    for name in REMOVED + KEPT:
+        check(os.path.lexists(os.path.join(s.home, name)), name + " was removed")
+    check(not os.path.exists(tool_log), "the tool was run")
+    check(not [l for l in s.trace() if l.startswith("alert Uninstall complete") or
+               l.startswith("alert Uninstall did not")], "a result was shown")
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+CASES = {
+    "install_succeeds": case_install_succeeds,
+    "install_fails_then_retries": case_install_fails_then_retries,
+    "server_down_fails": case_server_down_fails,
+    "uninstall_confirmed": case_uninstall_confirmed,
+    "uninstall_escape_changes_nothing": case_uninstall_escape_changes_nothing,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    session = Session(os.path.abspath(args.app))
+    try:
+        CASES[args.case](session)
+    except Failure as failure:
+        session.dump()
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    except BaseException:
+        session.dump()
+        raise
+    else:
+        if args.verbose:
+            session.dump()
+    finally:
+        session.close()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
