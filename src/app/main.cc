@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   AppDelegate delegate(desktop, [&desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
     if (!trace) return MakeInstallerHostingView(desktop, measurer);
     InstallerContent content = MakeInstallerContent(desktop, measurer);
-    return TestTrace::WrapContent(trace, content.host, content.view);
+    const InstallerView* view = content.view;
+    return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
   });
   application.SetDelegate(&delegate);
   application.Run();

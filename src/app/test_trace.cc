@@ -28,8 +28,8 @@ void CollectTexts(const view::LayoutResult& layout, int index, std::vector<std::
 class TracingContentView final : public ContentView {
  public:
   TracingContentView(std::shared_ptr<TestTrace> trace, std::shared_ptr<view::HostingView> host,
-                     const InstallerView* view)
-      : trace_(std::move(trace)), host_(std::move(host)), view_(view) {}
+                     std::function<InstallState()> state)
+      : trace_(std::move(trace)), host_(std::move(host)), state_(std::move(state)) {}
 
   void SetFrameSize(Size size, double safe_area_top) override {
     host_->SetFrameSize(size, safe_area_top);
@@ -70,7 +70,7 @@ class TracingContentView final : public ContentView {
  private:
   void Report() {
     std::ostringstream state;
-    state << view_->install_state();
+    state << state_();
     if (state.str() != last_state_) {
       last_state_ = state.str();
       trace_->Line("state " + last_state_);
@@ -94,7 +94,7 @@ class TracingContentView final : public ContentView {
 
   std::shared_ptr<TestTrace> trace_;
   std::shared_ptr<view::HostingView> host_;
-  const InstallerView* view_;
+  std::function<InstallState()> state_;
   std::string last_state_;
   std::string last_button_;
 };
@@ -140,8 +140,8 @@ void TestTrace::Line(const std::string& line) {
 
 std::shared_ptr<ContentView> TestTrace::WrapContent(std::shared_ptr<TestTrace> trace,
                                                     std::shared_ptr<view::HostingView> host,
-                                                    const InstallerView* view) {
-  return std::make_shared<TracingContentView>(std::move(trace), std::move(host), view);
+                                                    std::function<InstallState()> state) {
+  return std::make_shared<TracingContentView>(std::move(trace), std::move(host), std::move(state));
 }
 
 std::unique_ptr<AlertPresenter> TestTrace::WrapAlerts(std::shared_ptr<TestTrace> trace,

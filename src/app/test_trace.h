@@ -1,6 +1,7 @@
 #ifndef ZELVO_APP_TEST_TRACE_H_
 #define ZELVO_APP_TEST_TRACE_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,6 @@
 #include "platform/window.h"
 
 namespace zelvo {
-
-class InstallerView;
 
 // A probe for the end-to-end tests, and for nothing else: they drive the real
 // program through X11 and must know what it shows without reading pixels.
@@ -45,12 +44,12 @@ class TestTrace {
 
   void Line(const std::string& line);
 
-  // The window's content: `host` with the view it shows, which lives as long as
-  // the host. Reports the state and the button whenever the host may have
-  // changed its look.
+  // The window's content: `host`, whose tree tags the install button
+  // InstallerView::kTagInstallButton, and `state`, which reads the state of the
+  // view it shows. Reports both whenever the host may have changed its look.
   static std::shared_ptr<ContentView> WrapContent(std::shared_ptr<TestTrace> trace,
                                                   std::shared_ptr<view::HostingView> host,
-                                                  const InstallerView* view);
+                                                  std::function<InstallState()> state);
   // Reports every alert before it comes up and its answer after.
   static std::unique_ptr<AlertPresenter> WrapAlerts(std::shared_ptr<TestTrace> trace,
                                                     AlertPresenter* alerts);
