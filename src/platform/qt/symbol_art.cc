@@ -82,7 +82,7 @@ QPainterPath SymbolPath(const std::string& name, const QRectF& frame, double siz
   if (name == "arrow.clockwise") {
     // An open circle running clockwise from the gap at half past one round to
     // twelve o'clock, where the head points on, clockwise (to the right).
-    const double ring = r * 0.78;
+    const double ring = r * 0.84;
     const QPointF centre = c + QPointF(0, r * 0.06);
     QPainterPath arc;
     arc.arcMoveTo(QRectF(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring), 45);
