@@ -1,0 +1,160 @@
+#include "install/terminal_launcher.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "build_config.h"
+#include "platform/alert.h"
+#include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/workspace.h"
+
+namespace zelvo {
+namespace {
+
+constexpr unsigned kStatusFileMode = 0600;
+constexpr unsigned kScriptMode = 0755;
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+void ShowFailure(const L10n& l, const Desktop& desktop, const Status& error,
+                 const std::string& install_command) {
+  Alert alert;
+  alert.SetMessageText(l.TerminalFailTitle());
+  alert.SetInformativeText(l.TerminalFailBody(error.message(), install_command));
+  alert.AddButtonWithTitle(l.ButtonGotIt());
+  desktop.alerts->RunModal(alert);  // the answer changes nothing
+}
+
+}  // namespace
+
+std::string TerminalLauncher::InstallScriptURL() {
+  return "https://" ZELVO_INSTALL_SCRIPT_HOST ":7443/zelvo/install-zelvo-app-dov.sh";
+}
+
+std::string TerminalLauncher::SingleQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string TerminalLauncher::InstallCommand(std::string_view url) {
+  // Fetched whole into a variable first: with a pipe or process substitution a
+  // failed fetch hands bash an empty (or error page) script that "succeeds".
+  return "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL " + SingleQuote(url) +
+         ")\" && bash -c \"$INSTALL_SCRIPT\"";
+}
+
+std::string TerminalLauncher::InstallID(double seconds_since_1970) {
+  // Clamped so that a clock gone wild cannot make the conversion undefined.
+  double whole = std::trunc(seconds_since_1970);
+  if (!(whole >= -9.2e18)) whole = -9.2e18;  // also catches NaN
+  if (whole > 9.2e18) whole = 9.2e18;
+  return "zelvo-install-" + std::to_string(static_cast<int64_t>(whole));
+}
+
+std::string TerminalLauncher::ScriptPath(std::string_view temp_dir, std::string_view install_id) {
+  return JoinPath(temp_dir, std::string(install_id) + ".command");
+}
+
+std::string TerminalLauncher::StatusPath(std::string_view temp_dir, std::string_view install_id) {
+  return JoinPath(temp_dir, std::string(install_id) + ".status");
+}
+
+std::string TerminalLauncher::ScriptText(std::string_view install_id,
+                                         std::string_view quoted_status_path,
+                                         std::string_view install_command, const L10n& l) {
+  std::string text;
+  text.reserve(640);
+  text += "#!/bin/bash\n";
+  text += "printf '\\033]0;";
+  text += install_id;
+  text += "\\007'\n";
+  text += install_command;
+  text += "\nSTATUS=$?\n";
+  text += "echo \"$STATUS\" > ";
+  text += quoted_status_path;
+  text += " 2>/dev/null\n";
+  text += "echo \"\"\n";
+  text += "if [ \"$STATUS\" = \"0\" ]; then\n";
+  text += "    echo \"" + l.ShellSuccessLine() + "\"\n";
+  text += "else\n";
+  text += "    echo \"" + l.ShellFailurePrefix() + "$STATUS" + l.ShellFailureSuffix() + "\"\n";
+  text += "fi\n";
+  text += "rm -f -- \"$0\" 2>/dev/null\n";
+  text += "exit $STATUS";
+  return text;
+}
+
+std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
+                                                                 const Desktop& desktop) {
+  const std::string command = InstallCommand(InstallScriptURL());
+  const std::string install_id = InstallID(desktop.clock->SecondsSince1970());
+  const std::string script_path = ScriptPath(desktop.temp_directory, install_id);
+  const std::string status_path = StatusPath(desktop.temp_directory, install_id);
+  const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
+  FileSystem& fs = *desktop.file_system;
+
+  // The status file is ours before the script exists: made afresh, it cannot be
+  // a planted link or a forged result, and in a sticky directory nobody else can
+  // swap it; the script's ">" then writes into this very file.
+  Status status = fs.CreateExclusive(status_path, kStatusFileMode);
+  if (!status.ok()) {
+    ShowFailure(l, desktop, status, command);
+    return std::nullopt;
+  }
+  status = fs.WriteFileAtomically(script_path, script);
+  if (status.ok()) {
+    status = fs.SetPermissions(script_path, kScriptMode);
+    if (!status.ok()) fs.Remove(script_path);
+  }
+  if (!status.ok()) {
+    fs.Remove(status_path);
+    ShowFailure(l, desktop, status, command);
+    return std::nullopt;
+  }
+  desktop.workspace->OpenFile(script_path);  // a failed open shows as a run that never ends
+  return Handle{status_path, install_id};
+}
+
+std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
+  static constexpr std::string_view kHead =
+      "tell application \"Terminal\"\n"
+      "    try\n"
+      "        set targetWindows to (every window whose name contains \"";
+  static constexpr std::string_view kTail =
+      "\")\n"
+      "        repeat with w in targetWindows\n"
+      "            try\n"
+      "                close w saving no\n"
+      "            end try\n"
+      "        end repeat\n"
+      "    end try\n"
+      "end tell";
+  static_assert(kHead.size() == 100 && kTail.size() == 151);
+  std::string source;
+  source.reserve(kHead.size() + install_id.size() + kTail.size());
+  source += kHead;
+  source += install_id;
+  source += kTail;
+  return source;
+}
+
+void TerminalLauncher::CloseWindow(const std::string& install_id, AppleScriptRunner& runner) {
+  runner.Execute(WindowClosingScript(install_id));
+}
+
+}  // namespace zelvo

@@ -1,0 +1,162 @@
+#include "install/terminal_launcher.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "build_config.h"
+#include "platform/fake/fake_workspace.h"
+
+namespace zelvo {
+namespace {
+
+constexpr char kUrl[] = "https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh";
+constexpr char kId[] = "zelvo-install-1734230400";
+constexpr char kQuotedStatus[] = "'/tmp/zelvo-install-1734230400.status'";
+
+TEST(TerminalLauncherTest, InstallScriptUrlComesFromTheBuild) {
+  EXPECT_EQ(TerminalLauncher::InstallScriptURL(),
+            "https://" ZELVO_INSTALL_SCRIPT_HOST ":7443/zelvo/install-zelvo-app-dov.sh");
+}
+
+TEST(TerminalLauncherTest, SingleQuoteEscapesOnlyApostrophes) {
+  struct Case {
+    const char* text;
+    const char* quoted;
+  };
+  const Case kCases[] = {
+      {"", "''"},
+      {"plain", "'plain'"},
+      {"a'b", "'a'\\''b'"},
+      {"'", "''\\'''"},
+      {"''", "''\\'''\\'''"},
+      {"'x'", "''\\''x'\\'''"},
+      // Everything else is literal inside single quotes and stays as it is.
+      {"$HOME `id` \"q\" \\n \n\t*?", "'$HOME `id` \"q\" \\n \n\t*?'"},
+      {"/tmp/zelvo-install-1734230400.status", "'/tmp/zelvo-install-1734230400.status'"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(TerminalLauncher::SingleQuote(c.text), c.quoted) << c.text;
+  }
+}
+
+TEST(TerminalLauncherTest, InstallCommandFetchesWholeOverHttpsOnlyThenRuns) {
+  EXPECT_EQ(TerminalLauncher::InstallCommand(kUrl),
+            "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && bash -c "
+            "\"$INSTALL_SCRIPT\"");
+  EXPECT_EQ(TerminalLauncher::InstallCommand("https://install.zelvo.example:7443/a'b"),
+            "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+            "'https://install.zelvo.example:7443/a'\\''b')\" && bash -c \"$INSTALL_SCRIPT\"");
+}
+
+TEST(TerminalLauncherTest, InstallIdTakesWholeSeconds) {
+  EXPECT_EQ(TerminalLauncher::InstallID(1734230400.9), "zelvo-install-1734230400");
+  EXPECT_EQ(TerminalLauncher::InstallID(1734230400.0), "zelvo-install-1734230400");
+  EXPECT_EQ(TerminalLauncher::InstallID(0.999), "zelvo-install-0");
+  EXPECT_EQ(TerminalLauncher::InstallID(9999999999.5), "zelvo-install-9999999999");
+}
+
+TEST(TerminalLauncherTest, InstallIdFromAWildClockStaysLettersDigitsAndHyphens) {
+  for (double t : {-1.5, -0.5, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    const std::string id = TerminalLauncher::InstallID(t);
+    ASSERT_TRUE(id.starts_with("zelvo-install-")) << id;
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    })) << id;
+  }
+}
+
+TEST(TerminalLauncherTest, PathsLieInTheTempDirectory) {
+  EXPECT_EQ(TerminalLauncher::ScriptPath("/tmp", kId), "/tmp/zelvo-install-1734230400.command");
+  EXPECT_EQ(TerminalLauncher::StatusPath("/tmp", kId), "/tmp/zelvo-install-1734230400.status");
+  EXPECT_EQ(TerminalLauncher::StatusPath("/var/t/", kId), "/var/t/zelvo-install-1734230400.status");
+}
+
+TEST(TerminalLauncherTest, EnglishScriptByteForByte) {
+  const std::string text = TerminalLauncher::ScriptText(
+      kId, kQuotedStatus, TerminalLauncher::InstallCommand(kUrl), L10n(InstallerLanguage::kEn));
+  EXPECT_EQ(text,
+            "#!/bin/bash\n"
+            "printf '\\033]0;zelvo-install-1734230400\\007'\n"
+            "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && bash -c "
+            "\"$INSTALL_SCRIPT\"\n"
+            "STATUS=$?\n"
+            "echo \"$STATUS\" > '/tmp/zelvo-install-1734230400.status' 2>/dev/null\n"
+            "echo \"\"\n"
+            "if [ \"$STATUS\" = \"0\" ]; then\n"
+            "    echo \"✓ Install complete. Return to Zelvo Installer and click Quit — this window "
+            "will close automatically.\"\n"
+            "else\n"
+            "    echo \"✗ Install failed (exit $STATUS). You can close this window and retry from "
+            "the installer.\"\n"
+            "fi\n"
+            "rm -f -- \"$0\" 2>/dev/null\n"
+            "exit $STATUS");
+}
+
+TEST(TerminalLauncherTest, ChineseScriptWithAnApostropheInTheUrlByteForByte) {
+  const std::string text = TerminalLauncher::ScriptText(
+      kId, kQuotedStatus,
+      TerminalLauncher::InstallCommand("https://install.zelvo.example:7443/a'b"),
+      L10n(InstallerLanguage::kZh));
+  EXPECT_EQ(text,
+            "#!/bin/bash\n"
+            "printf '\\033]0;zelvo-install-1734230400\\007'\n"
+            "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+            "'https://install.zelvo.example:7443/a'\\''b')\" && bash -c \"$INSTALL_SCRIPT\"\n"
+            "STATUS=$?\n"
+            "echo \"$STATUS\" > '/tmp/zelvo-install-1734230400.status' 2>/dev/null\n"
+            "echo \"\"\n"
+            "if [ \"$STATUS\" = \"0\" ]; then\n"
+            "    echo \"✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.\"\n"
+            "else\n"
+            "    echo \"✗ 安装失败 (exit $STATUS). 可关闭本窗口, 返回安装器重试.\"\n"
+            "fi\n"
+            "rm -f -- \"$0\" 2>/dev/null\n"
+            "exit $STATUS");
+}
+
+TEST(TerminalLauncherTest, ScriptHasThirteenLinesAndNoFinalLineFeed) {
+  for (InstallerLanguage lang : {InstallerLanguage::kZh, InstallerLanguage::kEn}) {
+    const std::string text = TerminalLauncher::ScriptText(
+        kId, kQuotedStatus, TerminalLauncher::InstallCommand(kUrl), L10n(lang));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_TRUE(text.ends_with("exit $STATUS"));
+  }
+}
+
+TEST(TerminalLauncherTest, WindowClosingScriptByteForByte) {
+  const std::string source = TerminalLauncher::WindowClosingScript(kId);
+  EXPECT_EQ(source,
+            "tell application \"Terminal\"\n"
+            "    try\n"
+            "        set targetWindows to (every window whose name contains "
+            "\"zelvo-install-1734230400\")\n"
+            "        repeat with w in targetWindows\n"
+            "            try\n"
+            "                close w saving no\n"
+            "            end try\n"
+            "        end repeat\n"
+            "    end try\n"
+            "end tell");
+  // The fixed head and tail around the ID.
+  EXPECT_EQ(source.find(kId), 100u);
+  EXPECT_EQ(source.size() - 100 - std::string(kId).size(), 151u);
+}
+
+TEST(TerminalLauncherTest, CloseWindowRunsTheClosingScriptOnce) {
+  FakeAppleScriptRunner runner;
+  TerminalLauncher::CloseWindow(kId, runner);
+  ASSERT_EQ(runner.sources_run().size(), 1u);
+  EXPECT_EQ(runner.sources_run()[0], TerminalLauncher::WindowClosingScript(kId));
+}
+
+}  // namespace
+}  // namespace zelvo
