@@ -64,6 +64,8 @@ int QtAlertPresenter::RunModal(const Alert& alert) {
   for (std::size_t i = 0; i < titles.size(); ++i) {
     // One role for all keeps the buttons in the order they were added.
     QPushButton* button = box.addButton(QString::fromStdString(titles[i]), QMessageBox::ActionRole);
+    // Return always answers the first button, wherever the focus is.
+    button->setAutoDefault(false);
     buttons.push_back(button);
     if (cancel_index < 0 && IsCancelTitle(titles[i])) cancel_index = static_cast<int>(i);
   }

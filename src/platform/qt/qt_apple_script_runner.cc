@@ -51,8 +51,7 @@ std::optional<std::string> ParseWindowClosingScript(const std::string& source) {
   auto name = ReadStringLiteral(source, whose + kWhose.size(), &end);
   if (!name || name->empty()) return std::nullopt;
   // The windows found must be closed; anything else is not this script.
-  if (source.find("close ", end) == std::string::npos) return std::nullopt;
-  if (source.find("end tell", end) == std::string::npos) return std::nullopt;
+  if (source.find("close ", tell) == std::string::npos) return std::nullopt;
   return name;
 }
 

@@ -7,6 +7,11 @@
 #include <QtGlobal>
 #include <utility>
 
+// The resources live in a static library, whose registration the linker would
+// drop as unreferenced: register them by hand (outside any namespace, as
+// Q_INIT_RESOURCE requires).
+static void RegisterImageResources() { Q_INIT_RESOURCE(resources); }
+
 namespace zelvo {
 namespace {
 
@@ -16,7 +21,10 @@ bool IsSvg(const QString& path) { return path.endsWith(QStringLiteral(".svg")); 
 
 }  // namespace
 
-QtImageLibrary::QtImageLibrary(Options options) : options_(std::move(options)) {}
+QtImageLibrary::QtImageLibrary(Options options) : options_(std::move(options)) {
+  static const bool registered = (RegisterImageResources(), true);
+  (void)registered;
+}
 
 QtImageLibrary::Options QtImageLibrary::OptionsFromEnvironment() {
   Options options;

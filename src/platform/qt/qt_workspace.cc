@@ -23,6 +23,18 @@ QString FindOnPath(const QString& name) {
   return QStandardPaths::findExecutable(name);
 }
 
+// Starts `program` on its own: it outlives us, and holds none of our standard
+// streams (a pipe a caller reads to its end must not wait for the terminal).
+bool StartDetached(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
 }  // namespace
 
 std::optional<TerminalCommand> TerminalCommandFor(const QString& script,
@@ -54,13 +66,13 @@ QtWorkspace::QtWorkspace(ExecutableFinder find_executable, std::optional<QString
 bool QtWorkspace::OpenFile(const std::string& absolute_path) {
   const QString path = QString::fromStdString(absolute_path);
 #ifdef __APPLE__
-  return QProcess::startDetached(QStringLiteral("/usr/bin/open"), {path});
+  return StartDetached(QStringLiteral("/usr/bin/open"), {path});
 #else
   const QString terminal =
       terminal_variable_ ? *terminal_variable_ : qEnvironmentVariable("TERMINAL");
   const auto command = TerminalCommandFor(path, terminal, find_executable_);
   if (!command) return false;
-  return QProcess::startDetached(command->program, command->arguments);
+  return StartDetached(command->program, command->arguments);
 #endif
 }
 

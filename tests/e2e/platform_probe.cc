@@ -1,0 +1,110 @@
+// A small program that puts the platform layer in front of a real X server, for
+// the end-to-end tests (platform_e2e.py):
+//
+//   platform_probe open FILE          QtWorkspace::OpenFile; status 0 if started
+//   platform_probe close-windows NAME runs the terminal-window-closing script
+//                                     for NAME; prints how many windows it asked
+//   platform_probe window             the installer's window (520 × 520, as the
+//                                     application makes it) on a QtApplication
+//                                     whose delegate ends it with the last window;
+//                                     prints "ready" once the window is shown
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/qt/qt_apple_script_runner.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_workspace.h"
+
+namespace {
+
+// The script the installer sends to close its run's terminal window.
+std::string WindowClosingScript(const std::string& name) {
+  return "tell application \"Terminal\"\n"
+         "    try\n"
+         "        set targetWindows to (every window whose name contains \"" +
+         name +
+         "\")\n"
+         "        repeat with w in targetWindows\n"
+         "            try\n"
+         "                close w saving no\n"
+         "            end try\n"
+         "        end repeat\n"
+         "    end try\n"
+         "end tell";
+}
+
+class ProbeDelegate final : public zelvo::ApplicationDelegate {
+ public:
+  explicit ProbeDelegate(zelvo::QtApplication* app) : app_(app) {}
+
+  void ApplicationDidFinishLaunching() override {
+    app_->SetActivationPolicy(zelvo::ActivationPolicy::kRegular);
+    window_ = app_->CreateWindow(zelvo::Rect{0, 0, 520, 520}, 0x8007, zelvo::kBackingStoreBuffered,
+                                 false);
+    window_->SetTitle("Zelvo Installer");
+    window_->SetTitlebarAppearsTransparent(true);
+    window_->SetTitleVisibility(zelvo::TitleVisibility::kHidden);
+    window_->SetMovableByWindowBackground(true);
+    window_->SetContentSize(zelvo::Size{520, 520});
+    window_->SetContentMinSize(zelvo::Size{520, 520});
+    window_->SetContentMaxSize(zelvo::Size{520, 520});
+    window_->Center();
+    window_->MakeKeyAndOrderFront();
+    app_->ActivateIgnoringOtherApps(true);
+    std::printf("ready\n");
+    std::fflush(stdout);
+  }
+  bool ApplicationShouldTerminateAfterLastWindowClosed() override {
+    std::printf("last window closed\n");
+    std::fflush(stdout);
+    return true;
+  }
+  bool PerformAction(const std::string&) override { return false; }
+
+ private:
+  zelvo::QtApplication* app_;
+  std::unique_ptr<zelvo::Window> window_;
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: platform_probe open FILE | close-windows NAME | window\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "open" && argc == 3) {
+    QCoreApplication app(argc, argv);
+    return zelvo::QtWorkspace().OpenFile(argv[2]) ? 0 : 1;
+  }
+  if (mode == "close-windows" && argc == 3) {
+    QCoreApplication app(argc, argv);
+    zelvo::QtAppleScriptRunner runner;
+    runner.Execute(WindowClosingScript(argv[2]));
+    std::printf("%d\n", runner.last_windows_asked());
+    return 0;
+  }
+  if (mode == "window" && argc == 2) {
+    QApplication app(argc, argv);
+    zelvo::QtImageLibrary images;
+    zelvo::QtApplication application(&images);
+    application.SetContentPainter([](QPainter& painter, zelvo::ContentView&) {
+      painter.fillRect(QRect(0, 0, 520, 520), QColor(0x0a, 0x12, 0x0f));
+    });
+    ProbeDelegate delegate(&application);
+    application.SetDelegate(&delegate);
+    application.Run();
+    return 3;  // Terminate ends the process; getting here is a failure
+  }
+  return Usage();
+}

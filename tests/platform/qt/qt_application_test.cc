@@ -1,0 +1,356 @@
+#include "platform/qt/qt_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_key_equivalent.h"
+#include "platform/qt/qt_window.h"
+
+namespace zelvo {
+namespace {
+
+class RecordingDelegate : public ApplicationDelegate {
+ public:
+  void ApplicationDidFinishLaunching() override {
+    log.push_back("launched");
+    if (on_launch) on_launch();
+  }
+  bool ApplicationShouldTerminateAfterLastWindowClosed() override {
+    log.push_back("asked");
+    return terminate_after_last_window;
+  }
+  bool PerformAction(const std::string& selector) override {
+    log.push_back(selector);
+    return selector == "handleUninstall:";
+  }
+  bool terminate_after_last_window = true;
+  std::function<void()> on_launch;
+  std::vector<std::string> log;
+};
+
+class RecordingContent : public ContentView {
+ public:
+  void SetFrameSize(Size size, double safe_area_top) override {
+    frame = size;
+    safe_top = safe_area_top;
+  }
+  void Draw(view::Canvas&) override {}
+  bool MouseDown(double x, double y) override {
+    log.push_back("down " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    return takes_press;
+  }
+  void MouseUp(double x, double y) override {
+    log.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+  }
+  bool KeyDown(Key key) override {
+    log.push_back(key == Key::kReturn ? "return" : key == Key::kEscape ? "escape" : "other");
+    return true;
+  }
+  void SetNeedsDisplayHandler(std::function<void()> handler) override {
+    needs_display = std::move(handler);
+  }
+  Size frame;
+  double safe_top = -1;
+  bool takes_press = true;
+  std::vector<std::string> log;
+  std::function<void()> needs_display;
+};
+
+Menu AppMenu(Responder* delegate, const std::string& uninstall_title = "Uninstall Zelvo CLI…") {
+  auto app_menu = std::make_shared<Menu>();
+  app_menu->AddItemWithTitle("About Zelvo Installer", "orderFrontStandardAboutPanel:", "");
+  app_menu->AddItem(MenuItem::Separator());
+  MenuItem uninstall;
+  uninstall.title = uninstall_title;
+  uninstall.action = "handleUninstall:";
+  uninstall.key_equivalent = kDeleteKeyEquivalent;
+  uninstall.modifier_mask = kModifierCommand | kModifierOption;
+  uninstall.target = delegate;
+  app_menu->AddItem(uninstall);
+  app_menu->AddItem(MenuItem::Separator());
+  app_menu->AddItemWithTitle("Quit Zelvo Installer", "terminate:", "q");
+  Menu main_menu;
+  MenuItem app_item;
+  app_item.submenu = app_menu;
+  main_menu.AddItem(app_item);
+  return main_menu;
+}
+
+// An application whose Terminate is recorded instead of ending the test run.
+class QtApplicationTest : public ::testing::Test {
+ protected:
+  QtApplicationTest()
+      : app_(&images_, [this](int status) {
+          exits_.push_back(status);
+          // Only a running loop may be told to end: an exit() outside one would
+          // end the next loop at once, a later test's alert included.
+          if (loop_running_) QCoreApplication::exit(status);
+        }) {
+    app_.SetDelegate(&delegate_);
+  }
+
+  // The installer's window: 520 × 520, titled, closable, miniaturizable, full size.
+  std::unique_ptr<Window> ShowWindow(std::shared_ptr<ContentView> content = nullptr) {
+    auto window = app_.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, kBackingStoreBuffered, false);
+    window->SetTitle("Zelvo Installer");
+    window->SetTitlebarAppearsTransparent(true);
+    window->SetTitleVisibility(TitleVisibility::kHidden);
+    window->SetMovableByWindowBackground(true);
+    if (content) window->SetContentView(content);
+    window->SetContentSize(Size{520, 520});
+    window->SetContentMinSize(Size{520, 520});
+    window->SetContentMaxSize(Size{520, 520});
+    window->Center();
+    window->MakeKeyAndOrderFront();
+    QWidget* widget = Widget(*window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(widget));
+    widget->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+    return window;
+  }
+
+  static QWidget* Widget(Window& window) { return static_cast<QtWindow&>(window).widget(); }
+
+  QtImageLibrary images_;
+  RecordingDelegate delegate_;
+  std::vector<int> exits_;
+  bool loop_running_ = false;
+  QtApplication app_;
+};
+
+TEST_F(QtApplicationTest, RunLaunchesTheDelegateFromTheLoopAndTerminateEndsWithZero) {
+  std::unique_ptr<Window> window;
+  delegate_.on_launch = [&] {
+    loop_running_ = true;
+    window = app_.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, 2, false);
+    window->MakeKeyAndOrderFront();
+    app_.Terminate();
+  };
+  EXPECT_EQ(app_.Run(), 0);
+  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"launched"}));
+  EXPECT_EQ(exits_, (std::vector<int>{0}));
+  EXPECT_FALSE(Widget(*window)->isVisible());  // windows go before the process
+}
+
+TEST_F(QtApplicationTest, KeyEquivalentsFireTheirActionsWhileTheWindowIsActive) {
+  app_.SetMainMenu(AppMenu(&delegate_));
+  auto window = ShowWindow();
+  QWidget* widget = Widget(*window);
+  QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"handleUninstall:"}));
+  QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier);  // not the shortcut
+  QTest::keyClick(widget, Qt::Key_Q);
+  EXPECT_EQ(delegate_.log.size(), 1u);
+  EXPECT_TRUE(exits_.empty());
+  QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(exits_, (std::vector<int>{0}));
+}
+
+TEST_F(QtApplicationTest, ANewMenuReplacesTheOldShortcutsAsAWhole) {
+  app_.SetMainMenu(AppMenu(&delegate_));
+  auto window = ShowWindow();
+  Menu only_quit;
+  only_quit.AddItemWithTitle("Quit", "terminate:", "w");
+  app_.SetMainMenu(only_quit);
+  QTest::keyClick(Widget(*window), Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(Widget(*window), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(delegate_.log.empty());
+  EXPECT_TRUE(exits_.empty());
+  QTest::keyClick(Widget(*window), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(exits_.size(), 1u);
+}
+
+TEST_F(QtApplicationTest, AWindowMadeAfterTheMenuHasItsShortcutsToo) {
+  auto early = ShowWindow();
+  app_.SetMainMenu(AppMenu(&delegate_));
+  early.reset();
+  auto late = ShowWindow();
+  QTest::keyClick(Widget(*late), Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"handleUninstall:"}));
+}
+
+TEST_F(QtApplicationTest, ThePopupListsTheApplicationMenuWithShortcuts) {
+  app_.SetMainMenu(AppMenu(&delegate_));
+  ASSERT_NE(app_.popup_menu(), nullptr);
+  std::vector<std::string> rows;
+  for (QAction* action : app_.popup_menu()->actions()) {
+    rows.push_back(action->isSeparator()
+                       ? "-"
+                       : action->text().toStdString() + " [" +
+                             action->shortcut().toString(QKeySequence::PortableText).toStdString() +
+                             "]");
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"About Zelvo Installer []", "-",
+                                            "Uninstall Zelvo CLI… [Ctrl+Alt+Backspace]", "-",
+                                            "Quit Zelvo Installer [Ctrl+Q]"}));
+  // Choosing from the popup: About goes to the application.
+  app_.popup_menu()->actions()[0]->trigger();
+  ASSERT_NE(app_.about_panel(), nullptr);
+  EXPECT_TRUE(app_.about_panel()->isVisible());
+}
+
+TEST_F(QtApplicationTest, RightClickAndF10OpenTheMenu) {
+  app_.SetMainMenu(AppMenu(&delegate_));
+  auto window = ShowWindow();
+  QWidget* widget = Widget(*window);
+  QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(300, 300),
+                                widget->mapToGlobal(QPoint(300, 300)));
+  QCoreApplication::sendEvent(widget, &right_click);
+  EXPECT_TRUE(app_.popup_menu()->isVisible());
+  app_.popup_menu()->hide();
+  QTest::keyClick(widget, Qt::Key_F10);
+  EXPECT_TRUE(app_.popup_menu()->isVisible());
+  app_.popup_menu()->hide();
+}
+
+TEST_F(QtApplicationTest, AboutPanelShowsIconNameVersionAndCopyright) {
+  app_.OrderFrontStandardAboutPanel();
+  app_.OrderFrontStandardAboutPanel();  // one panel, brought to the front again
+  QMessageBox* about = app_.about_panel();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->text(), "Zelvo Installer");
+  EXPECT_EQ(about->informativeText(), QString("Version %1\n© 2026 Zelvo").arg(ZELVO_VERSION));
+  EXPECT_FALSE(about->iconPixmap().isNull());
+  EXPECT_FALSE(about->isModal());
+  about->close();
+}
+
+TEST_F(QtApplicationTest, ClosingTheLastWindowAsksTheDelegate) {
+  for (bool answer : {false, true}) {
+    delegate_.log.clear();
+    delegate_.terminate_after_last_window = answer;
+    auto window = ShowWindow();
+    QWidget* widget = Widget(*window);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      QtWindow::CloseControlRect().center().toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(delegate_.log, (std::vector<std::string>{"asked"}));
+    EXPECT_EQ(exits_.size(), answer ? 1u : 0u);
+  }
+}
+
+TEST_F(QtApplicationTest, ClosingOneOfTwoWindowsAsksNobody) {
+  auto first = ShowWindow();
+  auto second = ShowWindow();
+  static_cast<QtWindow&>(*second).PerformClose();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(delegate_.log.empty());
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(QtApplicationTest, TheWindowIsFramelessFixedAndNamedForTheWindowSystem) {
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(widget->windowTitle(), "Zelvo Installer");
+  EXPECT_EQ(window->Title(), "Zelvo Installer");
+  EXPECT_EQ(widget->size(), QSize(520, 520));
+  EXPECT_EQ(widget->minimumSize(), QSize(520, 520));
+  EXPECT_EQ(widget->maximumSize(), QSize(520, 520));
+  // The content runs under the strip and learns how tall the strip is.
+  EXPECT_EQ(content->frame, (Size{520, 520}));
+  EXPECT_EQ(content->safe_top, kTitleBarHeight);
+}
+
+TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(260, 300));
+  QTest::keyClick(widget, Qt::Key_Return);
+  QTest::keyClick(widget, Qt::Key_Escape);
+  EXPECT_EQ(content->log,
+            (std::vector<std::string>{"down 260,300", "up 260,300", "return", "escape"}));
+  // The disabled zoom control takes its press and does nothing.
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                    QtWindow::ZoomControlRect().center().toPoint());
+  EXPECT_EQ(content->log.size(), 4u);
+  EXPECT_TRUE(widget->isVisible());
+}
+
+TEST_F(QtApplicationTest, DraggingTheBackgroundMovesTheWindow) {
+  auto content = std::make_shared<RecordingContent>();
+  content->takes_press = false;  // the background
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  const QPoint before = widget->pos();
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
+  QTest::mouseMove(widget, QPoint(130, 440));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(130, 440));
+  EXPECT_EQ(widget->pos(), before + QPoint(30, 40));
+  EXPECT_EQ(content->log, (std::vector<std::string>{"down 100,400"}));
+}
+
+TEST_F(QtApplicationTest, ContentIsPaintedThroughTheHookAndTheControlsOnTop) {
+  int paints = 0;
+  app_.SetContentPainter([&](QPainter& painter, ContentView&) {
+    ++paints;
+    painter.fillRect(QRect(0, 0, 520, 520), QColor(0x10, 0x20, 0x30));
+  });
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  const QImage image = widget->grab().toImage();
+  EXPECT_EQ(image.pixelColor(260, 260), QColor(0x10, 0x20, 0x30));
+  const QPoint close = QtWindow::CloseControlRect().center().toPoint();
+  const QPoint zoom = QtWindow::ZoomControlRect().center().toPoint();
+  EXPECT_EQ(image.pixelColor(close), QColor(0xff, 0x5f, 0x57));
+  EXPECT_EQ(image.pixelColor(zoom), QColor(0x5c, 0x5c, 0x60));  // disabled: not resizable
+  // The content asks to be drawn again; the window repaints.
+  const int before = paints;
+  ASSERT_TRUE(content->needs_display);
+  content->needs_display();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 5000));
+}
+
+TEST_F(QtApplicationTest, ActivateBringsTheWindowForward) {
+  auto window = ShowWindow();
+  app_.ActivateIgnoringOtherApps(true);
+  EXPECT_TRUE(Widget(*window)->isActiveWindow());
+  app_.SetActivationPolicy(ActivationPolicy::kRegular);
+  EXPECT_EQ(app_.activation_policy(), ActivationPolicy::kRegular);
+}
+
+struct KeyMapCase {
+  std::string key;
+  std::uint64_t mask;
+  const char* expected;  // QKeySequence::PortableText
+};
+
+TEST(QtKeyEquivalentTest, MapsTheDesktopsModifiersAndKeys) {
+  const KeyMapCase cases[] = {
+      {"q", kModifierCommand, "Ctrl+Q"},
+      {kDeleteKeyEquivalent, kModifierCommand | kModifierOption, "Ctrl+Alt+Backspace"},
+      {"Q", kModifierCommand | kModifierShift, "Ctrl+Shift+Q"},
+      {"a", kModifierControl, "Meta+A"},
+      {",", kModifierCommand, "Ctrl+,"},
+      {"\r", 0, "Return"},
+      {"\x1b", 0, "Esc"},
+      {"", kModifierCommand, ""},
+      {"ab", kModifierCommand, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToQtKeySequence(c.key, c.mask).toString(QKeySequence::PortableText).toStdString(),
+              c.expected)
+        << "key " << c.key;
+  }
+}
+
+}  // namespace
+}  // namespace zelvo
