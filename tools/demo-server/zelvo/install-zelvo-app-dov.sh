@@ -1,8 +1,18 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # The demo's installation script, served by tools/demo from a local HTTPS server.
 # It is harmless: it only writes inside $HOME, which tools/demo points at a demo
 # home under the build directory, and refuses to run anywhere else.
-# ZELVO_DEMO_EXIT=<code> makes it fail with that code, to show the failure road.
+#
+# It creates the six paths the uninstaller removes: a stand-in command-line tool
+# that answers "daemon stop", two more tools, a library folder, the daemon's
+# LaunchAgent file and the data folder.
+#
+# Settings (environment):
+#   ZELVO_DEMO_HOME          must equal $HOME, or nothing is done (tools/demo sets both)
+#   ZELVO_DEMO_EXIT=<code>   fail with that exit code (1-255), to show the failure road
+#   ZELVO_DEMO_STEP_SECONDS  the pause after each step (default 1: about five seconds in all)
+#   ZELVO_DEMO_HOLD_UNTIL    a path: before finishing, wait (at most two minutes) until it
+#                            exists, so that a screenshot can catch the run under way
 set -eu
 
 case "${ZELVO_DEMO_HOME:-}" in
@@ -12,6 +22,16 @@ if [ "$HOME" != "$ZELVO_DEMO_HOME" ]; then
   echo "HOME is not the demo home; refusing to touch it." >&2
   exit 64
 fi
+
+code="${ZELVO_DEMO_EXIT:-0}"
+case "$code" in
+  "" | *[!0-9]*) echo "ZELVO_DEMO_EXIT must be a number from 0 to 255, not '$code'." >&2; exit 64 ;;
+esac
+if [ "${#code}" -gt 3 ] || [ "$code" -gt 255 ]; then
+  echo "ZELVO_DEMO_EXIT must be a number from 0 to 255, not '$code'." >&2
+  exit 64
+fi
+code=$((10#$code))
 
 step() {
   printf '\033[1;32m==>\033[0m %s\n' "$1"
@@ -46,7 +66,13 @@ PLIST
 echo "account: demo" > "$HOME/.zelvo/config"
 step "Registering the daemon"
 
-code="${ZELVO_DEMO_EXIT:-0}"
+if [ -n "${ZELVO_DEMO_HOLD_UNTIL:-}" ]; then
+  for _ in $(seq 1200); do
+    if [ -e "$ZELVO_DEMO_HOLD_UNTIL" ]; then break; fi
+    sleep 0.1
+  done
+fi
+
 if [ "$code" != 0 ]; then
   echo "Demo failure requested (ZELVO_DEMO_EXIT=$code)"
   exit "$code"
