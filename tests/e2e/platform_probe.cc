@@ -17,28 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "install/terminal_launcher.h"
 #include "platform/qt/qt_apple_script_runner.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_workspace.h"
 
 namespace {
-
-// The script the installer sends to close its run's terminal window.
-std::string WindowClosingScript(const std::string& name) {
-  return "tell application \"Terminal\"\n"
-         "    try\n"
-         "        set targetWindows to (every window whose name contains \"" +
-         name +
-         "\")\n"
-         "        repeat with w in targetWindows\n"
-         "            try\n"
-         "                close w saving no\n"
-         "            end try\n"
-         "        end repeat\n"
-         "    end try\n"
-         "end tell";
-}
 
 class ProbeDelegate final : public zelvo::ApplicationDelegate {
  public:
@@ -90,7 +75,7 @@ int main(int argc, char** argv) {
   if (mode == "close-windows" && argc == 3) {
     QCoreApplication app(argc, argv);
     zelvo::QtAppleScriptRunner runner;
-    runner.Execute(WindowClosingScript(argv[2]));
+    runner.Execute(zelvo::TerminalLauncher::WindowClosingScript(argv[2]));
     std::printf("%d\n", runner.last_windows_asked());
     return 0;
   }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,6 +42,15 @@ QtApplication::QtApplication(const QtImageLibrary* images, std::function<void(in
     : images_(images), exit_process_(exit_process ? std::move(exit_process) : ExitProcess) {
   // The delegate decides what the last window's closing means.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // The icon the window system shows for our windows (task bars, switchers).
+  if (images_ != nullptr) {
+    QIcon icon;
+    for (int size : {16, 32, 64, 128, 256}) {
+      const QImage image = images_->Render("AppIcon", QSize(size, size));
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
+  }
 }
 
 QtApplication::~QtApplication() {

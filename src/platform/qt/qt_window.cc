@@ -133,6 +133,8 @@ class QtWindow::Host final : public QWidget {
     Key mapped = Key::kOther;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) mapped = Key::kReturn;
     if (key == Qt::Key_Escape) mapped = Key::kEscape;
+    // A held key presses once: its repeats would press the same button again.
+    if (mapped != Key::kOther && event->isAutoRepeat()) return;
     if (mapped != Key::kOther && owner_->content_) {
       auto content = owner_->content_;
       if (content->KeyDown(mapped)) return;

@@ -30,9 +30,9 @@ class QtApplication;
 // Input: a left press goes to the content first; one it does not take moves the
 // window (by the window manager, or by hand where there is none) if the window
 // is movable by its background, or if the press is in the strip. Return/Enter
-// and Escape go to the content's KeyDown. Right-click and F10 open the
-// application's menu. A close by the close control or by the window manager
-// hides the window and tells the application.
+// and Escape go to the content's KeyDown (their auto-repeats do not). A
+// right-click anywhere on the window and F10 open the application's menu. A close by the close
+// control or by the window manager hides the window and tells the application.
 //
 // Made by QtApplication::CreateWindow. Main thread only. Do not destroy it from
 // inside its own event handling (a content view's callbacks).

@@ -7,25 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "install/terminal_launcher.h"
 #include "platform/x11/x11_window_closer.h"
 
 namespace zelvo {
 namespace {
 
-// The window-closing script as the installer sends it.
+// The window-closing script exactly as the installer sends it.
 std::string ClosingScript(const std::string& id) {
-  return "tell application \"Terminal\"\n"
-         "    try\n"
-         "        set targetWindows to (every window whose name contains \"" +
-         id +
-         "\")\n"
-         "        repeat with w in targetWindows\n"
-         "            try\n"
-         "                close w saving no\n"
-         "            end try\n"
-         "        end repeat\n"
-         "    end try\n"
-         "end tell";
+  return TerminalLauncher::WindowClosingScript(id);
 }
 
 struct ParseCase {

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -274,6 +275,8 @@ TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
   QWidget* widget = Widget(*window);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(260, 300));
   QTest::keyClick(widget, Qt::Key_Return);
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/true);
+  QCoreApplication::sendEvent(widget, &held);  // a held key presses once
   QTest::keyClick(widget, Qt::Key_Escape);
   EXPECT_EQ(content->log,
             (std::vector<std::string>{"down 260,300", "up 260,300", "return", "escape"}));
