@@ -59,6 +59,11 @@ class ContentView {
   virtual bool KeyDown(Key key) = 0;
   // The window installs this; the content calls it when it must be drawn again.
   virtual void SetNeedsDisplayHandler(std::function<void()> handler) = 0;
+  // Optional: a window that can repaint part of itself installs this too; the
+  // content then calls it (instead of the handler above) when only a rectangle
+  // changed, in points from the content's top-left (the spinner turning). A
+  // content that does not use it ignores it.
+  virtual void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) { (void)handler; }
 };
 
 // A top-level window. Main thread only. Owned by whoever created it; closing it

@@ -2,10 +2,12 @@
 // painter: the installer-like window in each button form, and a sheet of the
 // symbols at 15 and 20 pt.
 //
-//   render-demo [output-directory] [--scale 2]
+//   render-demo [output-directory] [--scale 2] [--time]
 //
 // Writes window-idle.png, window-busy.png, window-failed.png, window-zh.png and
-// symbols.png. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// symbols.png. With --time it also prints what a layout and a full frame of the
+// busy window cost, cold (empty caches) and warm (as when the spinner turns).
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/qt/qt_canvas.h"
@@ -197,6 +200,44 @@ bool Render(const Node& root, Size size, double top, double scale, const QString
   return true;
 }
 
+// CPU seconds of this process (all threads): wall time says little on a
+// machine shared with builds.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Prints the mean CPU cost of laying out and of painting `root` in a 520 x 520
+// image (the window's frame), after one cold frame.
+void Time(const Node& root) {
+  QtTextMeasurer measurer;
+  const Size size{520, 520};
+  const EdgeInsets safe{28, 0, 0, 0};
+  QImage image(520, 520, QImage::Format_ARGB32_Premultiplied);
+  auto frame = [&](const LayoutResult& layout, int step) {
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QtCanvas canvas(&painter);
+    Painter::Paint(layout, canvas, PaintOptions{.spinner_step = step});
+  };
+  QtCanvas::ClearCache();
+  double start = CpuSeconds();
+  LayoutResult layout = Layout(root, size, safe, measurer);
+  frame(layout, 0);
+  const double cold_ms = (CpuSeconds() - start) * 1e3;
+
+  const int rounds = 200;
+  start = CpuSeconds();
+  for (int i = 0; i < rounds; ++i) layout = Layout(root, size, safe, measurer);
+  const double layout_ms = (CpuSeconds() - start) * 1e3 / rounds;
+  start = CpuSeconds();
+  for (int i = 0; i < rounds; ++i) frame(layout, i % 12);
+  const double frame_ms = (CpuSeconds() - start) * 1e3 / rounds;
+  std::printf("CPU per first frame (cold caches): %.2f ms\nlayout: %.3f ms\nframe: %.2f ms\n",
+              cold_ms, layout_ms, frame_ms);
+}
+
 }  // namespace
 }  // namespace zelvo::view
 
@@ -206,8 +247,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QString dir = QStringLiteral(".");
   double scale = 1;
+  bool time = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--time") == 0) {
+      time = true;
+    } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
       scale = std::atof(argv[++i]);
     } else {
       dir = QString::fromLocal8Bit(argv[i]);
@@ -228,5 +272,11 @@ int main(int argc, char** argv) {
   ok &= zelvo::view::Render(zelvo::view::Window(Form::kIdle, true, images), window, 28, scale,
                             dir + "/window-zh.png");
   ok &= zelvo::view::Render(zelvo::view::SymbolSheet(), {520, 260}, 0, scale, dir + "/symbols.png");
+  if (time) {
+    std::printf("idle window:\n");
+    zelvo::view::Time(zelvo::view::Window(Form::kIdle, false, images));
+    std::printf("busy window (spinner turning):\n");
+    zelvo::view::Time(zelvo::view::Window(Form::kBusy, false, images));
+  }
   return ok ? 0 : 1;
 }

@@ -155,6 +155,16 @@ QBrush ToBrush(const Fill& fill, const QRectF& box) {
   return QBrush(rg);
 }
 
+bool IsOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) != 255) return false;
+    }
+  }
+  return true;
+}
+
 bool IsIntegral(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
 }  // namespace
@@ -333,20 +343,16 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   // beyond the shape, as the desktop's do. Three sigmas hold all but 0.3 %.
   const double sigma = std::max(0.0, shadow.radius) / 2;
   const double margin = std::ceil(3 * sigma) + 1;
-  const QTransform device = painter_->deviceTransform();
-  if (device.type() > QTransform::TxScale) return;
+  Placement at;
+  if (!Place({bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
+              bounds.height + 2 * margin},
+             &at)) {
+    return;
+  }
   const double dpr = DevicePixelRatio();
-
-  // The image's corner sits on a device pixel, so drawing it needs no resampling.
-  const QRectF logical(bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
-                       bounds.height + 2 * margin);
-  const QRectF device_rect = device.mapRect(logical);
-  const QPointF device_origin(std::floor(device_rect.x()), std::floor(device_rect.y()));
-  const QSize pixels(static_cast<int>(std::ceil(device_rect.right() - device_origin.x())),
-                     static_cast<int>(std::ceil(device_rect.bottom() - device_origin.y())));
-  const QPointF origin = device.inverted().map(device_origin);
-  const double frac_x = device_rect.x() - device_origin.x();
-  const double frac_y = device_rect.y() - device_origin.y();
+  const QPointF origin = at.origin;
+  const QSize pixels = at.pixels;
+  const double frac_x = at.fraction.x(), frac_y = at.fraction.y();
 
   const std::uint64_t key = Hasher(4)
                                 .Int(content_key)
@@ -379,6 +385,65 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
     }
   }
   painter_->drawImage(origin + QPointF(shadow.x, shadow.y), *cached);
+}
+
+bool QtCanvas::Place(const Rect& logical, Placement* out) const {
+  const QTransform device = painter_->deviceTransform();
+  if (device.type() > QTransform::TxScale) return false;
+  const QRectF device_rect = device.mapRect(ToQRect(logical));
+  const QPointF device_origin(std::floor(device_rect.x()), std::floor(device_rect.y()));
+  out->pixels = QSize(static_cast<int>(std::ceil(device_rect.right() - device_origin.x())),
+                      static_cast<int>(std::ceil(device_rect.bottom() - device_origin.y())));
+  out->origin = device.inverted().map(device_origin);
+  out->fraction = device_rect.topLeft() - device_origin;
+  return out->pixels.width() > 0 && out->pixels.height() > 0;
+}
+
+void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
+                         const std::function<void(Canvas&)>& paint_content) {
+  Placement at;
+  // A layer larger than the screen could be is not worth keeping.
+  if (content_key == 0 || !Place(bounds, &at) ||
+      static_cast<qint64>(at.pixels.width()) * at.pixels.height() > 4096 * 4096) {
+    paint_content(*this);
+    return;
+  }
+  const double dpr = DevicePixelRatio();
+  const std::uint64_t key = Hasher(5)
+                                .Int(content_key)
+                                .Double(bounds.width)
+                                .Double(bounds.height)
+                                .Double(at.fraction.x())
+                                .Double(at.fraction.y())
+                                .Double(dpr)
+                                .value();
+  const QImage* image = Cache().Find(key);
+  if (!image) {
+    QImage layer(at.pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+      QPainter p(&layer);
+      p.translate(-at.origin.x(), -at.origin.y());
+      QtCanvas inner(&p);
+      paint_content(inner);
+    }
+    // Only an opaque layer is kept: text blends with what lies under it (with
+    // gamma), so text drawn onto a transparent layer would come out lighter than
+    // text drawn in place. An opaque one (with the window's background) is kept
+    // without alpha, so drawing it is a plain copy. A translucent one leaves a
+    // null mark, and its content is painted in place from then on.
+    if (IsOpaque(layer)) {
+      image = &Cache().Put(key, layer.convertToFormat(QImage::Format_RGB32));
+    } else {
+      image = &Cache().Put(key, QImage());
+    }
+  }
+  if (image->isNull()) {
+    paint_content(*this);
+    return;
+  }
+  painter_->drawImage(at.origin, *image);
 }
 
 }  // namespace zelvo::view

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include <QPointF>
+#include <QSize>
+
 #include "platform/view/canvas.h"
 
 class QPainter;
@@ -17,9 +20,9 @@ namespace zelvo::view {
 // art; the small spinner; named images (from QtImageLibrary::Shared()) scaled
 // with area averaging and clipped. Fonts as QtTextMeasurer makes them.
 //
-// Blurred shadows, large gradient layers and scaled images are kept in a
-// process-wide cache (bounded), so a canvas made for each paint event still
-// draws an unchanged frame from the cache.
+// Layers (unchanging parts of the tree), blurred shadows, large gradient fills
+// and scaled images are kept in a process-wide cache (bounded), so a canvas
+// made for each paint event draws an unchanged frame from a few cached images.
 //
 // Main thread only. Borrows the painter, which must be active for the canvas's
 // lifetime; the canvas restores the painter's state when destroyed.
@@ -42,12 +45,23 @@ class QtCanvas final : public Canvas {
   void PopOpacity() override;
   void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
                   const std::function<void(Canvas&)>& paint_silhouette) override;
+  void DrawLayer(const Rect& bounds, std::uint64_t content_key,
+                 const std::function<void(Canvas&)>& paint_content) override;
 
   // Empties the process-wide cache (tests; memory pressure).
   static void ClearCache();
 
  private:
   double DevicePixelRatio() const;
+  // Where an image covering `logical` (points) must start so that its pixels
+  // fall on device pixels, its size in device pixels, and the sub-pixel offset
+  // of `logical` within it (part of what the cached image depends on).
+  struct Placement {
+    QPointF origin;
+    QSize pixels;
+    QPointF fraction;
+  };
+  bool Place(const Rect& logical, Placement* out) const;
 
   QPainter* painter_;
   int opacity_depth_ = 0;

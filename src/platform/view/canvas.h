@@ -60,6 +60,17 @@ class Canvas {
   // result and skip painting while the key and bounds stay the same (0: never cached).
   virtual void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
                           const std::function<void(Canvas&)>& paint_silhouette) = 0;
+
+  // Draws what `paint_content` paints (clipped to `bounds`), which looks the
+  // same whenever `content_key` and the bounds' size are the same: a canvas may
+  // keep it as an image and draw that instead of painting again, where that
+  // gives the same pixels. By default the content is simply painted.
+  virtual void DrawLayer(const Rect& bounds, std::uint64_t content_key,
+                         const std::function<void(Canvas&)>& paint_content) {
+    (void)bounds;
+    (void)content_key;
+    paint_content(*this);
+  }
 };
 
 }  // namespace zelvo::view

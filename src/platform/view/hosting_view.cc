@@ -149,13 +149,26 @@ void HostingView::UpdateTimers() {
 
   const bool spinning = HasVisibleSpinner(layout_);
   if (spinning && !spinner_timer_) {
-    spinner_timer_ = run_loop_.ScheduleTimer(kSpinnerStepInterval, true, [this](Timer&) {
-      spinner_step_ = (spinner_step_ + 1) % kSpinnerSpokes;
-      RequestDisplay();
-    });
+    spinner_timer_ =
+        run_loop_.ScheduleTimer(kSpinnerStepInterval, true, [this](Timer&) { OnSpinnerStep(); });
   } else if (!spinning && spinner_timer_) {
     spinner_timer_->Invalidate();
     spinner_timer_.reset();
+  }
+}
+
+void HostingView::OnSpinnerStep() {
+  spinner_step_ = (spinner_step_ + 1) % kSpinnerSpokes;
+  if (!needs_display_in_rect_ || animation_) {
+    RequestDisplay();
+    return;
+  }
+  // Only the spinners changed: repaint their squares, with a point to spare
+  // for antialiasing.
+  for (const LayoutItem& item : layout_.items()) {
+    if (item.node->kind != NodeKind::kSpinner) continue;
+    const Rect& f = item.frame;
+    needs_display_in_rect_({f.x - 1, f.y - 1, f.width + 2, f.height + 2});
   }
 }
 
@@ -236,6 +249,10 @@ bool HostingView::KeyDown(Key key) {
 
 void HostingView::SetNeedsDisplayHandler(std::function<void()> handler) {
   needs_display_ = std::move(handler);
+}
+
+void HostingView::SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) {
+  needs_display_in_rect_ = std::move(handler);
 }
 
 bool HostingView::HasTimer() const { return animation_timer_ || spinner_timer_; }

@@ -62,6 +62,8 @@ class HostingView final : public ContentView {
   void MouseUp(double x, double y) override;
   bool KeyDown(Key key) override;
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
+  // With this installed, a spinner's step repaints only the spinner's frame.
+  void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
 
   // The current (end-state) layout; frames of tagged nodes for tests and tools.
   const LayoutResult& layout() const { return layout_; }
@@ -87,12 +89,14 @@ class HostingView final : public ContentView {
   void UpdateTimers();
   void OnAnimationFrame();
   void RequestDisplay();
+  void OnSpinnerStep();
   double Progress() const;
 
   std::function<Node()> body_;
   RunLoop& run_loop_;
   const TextMeasurer& measurer_;
   std::function<void()> needs_display_;
+  std::function<void(Rect)> needs_display_in_rect_;
 
   Size size_;
   EdgeInsets safe_area_;

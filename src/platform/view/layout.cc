@@ -304,7 +304,9 @@ Size Engine::Compute(const Node& n, const Proposal& p) {
       const EdgeInsets& e = n.insets;
       Size c = SizeOf(*n.children[0], {Shrunk(p.width, e.leading + e.trailing),
                                        Shrunk(p.height, e.top + e.bottom)});
-      return {c.width + e.leading + e.trailing, c.height + e.top + e.bottom};
+      // Negative padding may pull neighbours closer, never below an empty size.
+      return {std::max(0.0, c.width + e.leading + e.trailing),
+              std::max(0.0, c.height + e.top + e.bottom)};
     }
     case NodeKind::kFrame: {
       Size c =

@@ -84,9 +84,20 @@ class KeyHasher {
   std::uint64_t h_ = 14695981039346656037ull;
 };
 
+// Which part of a frame is being painted. A frame with spinners is painted in
+// two passes: the backdrop (everything that stays the same from one spinner
+// step to the next and is not drawn over a spinner), which the canvas may keep
+// as one image, then what remains (spinners and what is drawn over them).
+enum class Pass { kAll, kBackdrop, kOverlay };
+
 struct Context {
   const PaintOptions& options;
   bool silhouette = false;  // painting a shadow's silhouette: spinners stay out of it
+  Pass pass = Pass::kAll;
+  // Per item, for the two passes: the item's own drawing (a leaf, or a
+  // shadow's shadow) belongs to the overlay; its subtree has overlay drawing.
+  const std::vector<char>* overlay = nullptr;
+  const std::vector<char>* overlay_below = nullptr;
 };
 
 // ---- One layout ----
@@ -105,10 +116,11 @@ Rect DrawnBounds(const LayoutResult& layout, int index) {
 // subtree keeps its key. Spinners count only when `with_spinners` (a shadow's
 // silhouette leaves them out).
 void HashSubtree(const LayoutResult& layout, int index, Point origin, KeyHasher& h,
-                 bool with_spinners = false) {
+                 bool with_spinners = false, int pressed_button = -1) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
   if (n.kind == NodeKind::kSpinner && !with_spinners) return;
+  if (index == pressed_button) h.Int(0x9e55ed);
   h.Int(static_cast<int>(n.kind));
   h.Double(item.frame.x - origin.x);
   h.Double(item.frame.y - origin.y);
@@ -153,7 +165,9 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, KeyHasher&
       break;
   }
   h.Int(static_cast<long long>(item.children.size()));
-  for (int child : item.children) HashSubtree(layout, child, origin, h, with_spinners);
+  for (int child : item.children) {
+    HashSubtree(layout, child, origin, h, with_spinners, pressed_button);
+  }
 }
 
 void DrawLeaf(const Node& n, const LayoutItem& item, const Rect& frame, const Color& fg,
@@ -180,9 +194,17 @@ void DrawLeaf(const Node& n, const LayoutItem& item, const Rect& frame, const Co
   }
 }
 
+// Whether the item's own drawing happens in this pass.
+bool InPass(int index, const Context& ctx) {
+  if (ctx.pass == Pass::kAll) return true;
+  const bool overlay = (*ctx.overlay)[index] != 0;
+  return ctx.pass == Pass::kOverlay ? overlay : !overlay;
+}
+
 void DrawItem(const LayoutResult& layout, int index, Canvas& canvas, const Context& ctx) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
+  if (ctx.pass == Pass::kOverlay && !(*ctx.overlay_below)[index]) return;
   auto children = [&](const Context& c) {
     for (int child : item.children) DrawItem(layout, child, canvas, c);
   };
@@ -194,13 +216,15 @@ void DrawItem(const LayoutResult& layout, int index, Canvas& canvas, const Conte
       canvas.PopOpacity();
       return;
     case NodeKind::kShadow: {
-      Rect bounds = DrawnBounds(layout, index);
-      KeyHasher h;
-      HashSubtree(layout, index, {bounds.x, bounds.y}, h);
-      canvas.DrawShadow(n.shadow, bounds, h.value(), [&](Canvas& target) {
-        Context inner{ctx.options, true};
-        for (int child : item.children) DrawItem(layout, child, target, inner);
-      });
+      if (InPass(index, ctx)) {
+        Rect bounds = DrawnBounds(layout, index);
+        KeyHasher h;
+        HashSubtree(layout, index, {bounds.x, bounds.y}, h);
+        canvas.DrawShadow(n.shadow, bounds, h.value(), [&](Canvas& target) {
+          Context inner{ctx.options, true};
+          for (int child : item.children) DrawItem(layout, child, target, inner);
+        });
+      }
       children(ctx);
       return;
     }
@@ -214,10 +238,92 @@ void DrawItem(const LayoutResult& layout, int index, Canvas& canvas, const Conte
       children(ctx);
       return;
     default:
-      DrawLeaf(n, item, item.frame, item.foreground, canvas, ctx);
+      if (InPass(index, ctx)) DrawLeaf(n, item, item.frame, item.foreground, canvas, ctx);
       children(ctx);
       return;
   }
+}
+
+// Where an item's own drawing may put paint, as rectangles: a leaf's frame with
+// room for glyph overhang; for a shape with a border only, the four bands along
+// its edges (deep enough for its corners); a shadow's blurred and moved
+// silhouette.
+void OwnAreas(const LayoutResult& layout, int index, std::vector<Rect>& out) {
+  out.clear();
+  const LayoutItem& item = layout.items()[index];
+  const Node& n = *item.node;
+  const Rect& f = item.frame;
+  if (n.kind == NodeKind::kShadow) {
+    Rect r = DrawnBounds(layout, index);
+    const double spread = 1.5 * n.shadow.radius + 2;  // three sigmas of radius / 2
+    if (r.width > 0 || r.height > 0) {
+      out.push_back({r.x - spread + n.shadow.x, r.y - spread + n.shadow.y, r.width + 2 * spread,
+                     r.height + 2 * spread});
+    }
+    return;
+  }
+  if (!IsLeaf(n.kind)) return;
+  if (n.kind == NodeKind::kShape && n.stroke && (!n.fill || n.fill->IsClear())) {
+    const double half = n.stroke->width / 2 + 1;
+    const double depth = std::min(CornerRadius(n, f), std::min(f.width, f.height) / 2) + half;
+    const double x0 = f.x - half, y0 = f.y - half;
+    const double w = f.width + 2 * half, h = f.height + 2 * half;
+    out.push_back({x0, y0, w, depth + half});                      // top
+    out.push_back({x0, f.y + f.height - depth, w, depth + half});  // bottom
+    out.push_back({x0, y0, depth + half, h});                      // left
+    out.push_back({f.x + f.width - depth, y0, depth + half, h});   // right
+    return;
+  }
+  double pad = 2;
+  if (n.kind == NodeKind::kShape && n.stroke) pad = std::max(pad, n.stroke->width / 2 + 1);
+  out.push_back({f.x - pad, f.y - pad, f.width + 2 * pad, f.height + 2 * pad});
+}
+
+bool Intersects(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Splits a frame for the two passes: spinners, and whatever is drawn after a
+// spinner over it (or over something already in the overlay), go to the
+// overlay; the rest keeps its order in the backdrop. Returns false if there is
+// no spinner (then the whole frame is backdrop).
+bool SplitPasses(const LayoutResult& layout, std::vector<char>& overlay,
+                 std::vector<char>& overlay_below) {
+  const size_t count = layout.items().size();
+  overlay.assign(count, 0);
+  overlay_below.assign(count, 0);
+  bool spinners = false;
+  std::vector<Rect> covered;  // where overlay drawing lies so far
+  std::vector<Rect> own;
+  // Drawing order: a parent's own drawing (shadows) before its children.
+  std::vector<int> stack{0};
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    const LayoutItem& item = layout.items()[i];
+    if (item.node->kind == NodeKind::kSpinner) {
+      spinners = true;
+      overlay[i] = 1;
+      const Rect& f = item.frame;
+      covered.push_back({f.x - 1, f.y - 1, f.width + 2, f.height + 2});
+    } else if (!covered.empty()) {
+      OwnAreas(layout, i, own);
+      for (const Rect& area : own) {
+        for (const Rect& c : covered) {
+          if (Intersects(area, c)) overlay[i] = 1;
+        }
+      }
+      if (overlay[i]) covered.insert(covered.end(), own.begin(), own.end());
+    }
+    for (auto it = item.children.rbegin(); it != item.children.rend(); ++it) stack.push_back(*it);
+  }
+  if (!spinners) return false;
+  for (size_t i = count; i-- > 0;) {
+    if (overlay[i]) overlay_below[i] = 1;
+    const int parent = layout.items()[i].parent;
+    if (overlay_below[i] && parent >= 0) overlay_below[parent] = 1;
+  }
+  return true;
 }
 
 // ---- A transition between two layouts ----
@@ -410,7 +516,24 @@ std::uint64_t Painter::LookKey(const LayoutResult& layout) {
 
 void Painter::Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptions& options) {
   if (layout.items().empty()) return;
-  DrawItem(layout, 0, canvas, Context{options});
+  std::vector<char> overlay, overlay_below;
+  const bool split = SplitPasses(layout, overlay, overlay_below);
+
+  // The backdrop as one layer over the whole root: what a canvas keeps of it
+  // serves every frame until the tree or the press changes.
+  const Rect window{0, 0, layout.size().width, layout.size().height};
+  KeyHasher h;
+  HashSubtree(layout, 0, {0, 0}, h, /*with_spinners=*/true, options.pressed_button);
+  h.Double(window.width);
+  h.Double(window.height);
+  canvas.DrawLayer(window, h.value(), [&](Canvas& target) {
+    Context backdrop{options, false, split ? Pass::kBackdrop : Pass::kAll, &overlay,
+                     &overlay_below};
+    DrawItem(layout, 0, target, backdrop);
+  });
+  if (split) {
+    DrawItem(layout, 0, canvas, Context{options, false, Pass::kOverlay, &overlay, &overlay_below});
+  }
 }
 
 void Painter::PaintTransition(const LayoutResult& from, const LayoutResult& to, double t,

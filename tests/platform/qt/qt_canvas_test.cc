@@ -227,6 +227,100 @@ TEST_F(QtCanvasTest, ImageIsScaledAndClippedToItsRoundedCorners) {
   ExpectNear(At(image, 30, 10), 255, 0, 0, 1, "top edge");
 }
 
+// Forwards everything but layers, so the tree is painted piece by piece.
+class NoLayers final : public Canvas {
+ public:
+  explicit NoLayers(Canvas& c) : c_(c) {}
+  void FillShape(const ShapeGeometry& s, const Fill& f) override { c_.FillShape(s, f); }
+  void StrokeShape(const ShapeGeometry& s, const Color& c, double w) override {
+    c_.StrokeShape(s, c, w);
+  }
+  void DrawText(const TextMetrics& t, const Font& f, const Color& c, Point o) override {
+    c_.DrawText(t, f, c, o);
+  }
+  void DrawSymbol(const std::string& n, const Font& f, const Color& c, const Rect& r) override {
+    c_.DrawSymbol(n, f, c, r);
+  }
+  void DrawImage(const ImageInfo& i, const Rect& r, double radius) override {
+    c_.DrawImage(i, r, radius);
+  }
+  void DrawSpinner(const Rect& r, const Color& c, int step) override { c_.DrawSpinner(r, c, step); }
+  void PushOpacity(double o) override { c_.PushOpacity(o); }
+  void PopOpacity() override { c_.PopOpacity(); }
+  void DrawShadow(const Shadow& s, const Rect& b, std::uint64_t k,
+                  const std::function<void(Canvas&)>& p) override {
+    c_.DrawShadow(s, b, k, p);
+  }
+
+ private:
+  Canvas& c_;
+};
+
+TEST_F(QtCanvasTest, KeptLayersDrawWhatPaintingPieceByPieceDraws) {
+  for (bool busy : {false, true}) {
+    for (double dpr : {1.0, 2.0}) {
+      Node root = ZStack(
+          Alignment::Center(),
+          {Rectangle().Fill(LinearGradient{{Color::Black(), kSurface}}).IgnoresSafeArea(),
+           VStack(HAlign::kCenter, 12,
+                  {Text("Zelvo Installer")
+                       .Font(28, Weight::kSemibold, Design::kRounded)
+                       .Foreground(Color::White()),
+                   HStack(VAlign::kCenter, 10,
+                          {busy ? Spinner(Color::White().Opacity(0.5))
+                                : SymbolImage("arrow.down.circle.fill", 15, Weight::kSemibold),
+                           Text("Install").Font(15, Weight::kSemibold)})
+                       .Foreground(Color::White())
+                       .Frame(FlexibleFrame{.max_width = kInfinity})
+                       .Frame(std::nullopt, 52)
+                       .Background(RoundedRectangle(12).Fill(kBrandPressed))
+                       .Shadow(Color::Black().Opacity(0.35), 10, 0, 4)
+                       .Padding(Edges::kHorizontal, 40.5)})});
+      QtTextMeasurer measurer;
+      LayoutResult layout = Layout(root, {300, 200}, EdgeInsets{28, 0, 0, 0}, measurer);
+      auto paint = [&](bool layers) {
+        QImage image(static_cast<int>(300 * dpr), static_cast<int>(200 * dpr),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QtCanvas canvas(&painter);
+        NoLayers plain(canvas);
+        Painter::Paint(layout, layers ? static_cast<Canvas&>(canvas) : plain, PaintOptions{});
+        return image;
+      };
+      QImage direct = paint(false);
+      QImage kept = paint(true);
+      QImage again = paint(true);  // from the cache
+      EXPECT_EQ(again, kept);
+      int worst = 0, wx = 0, wy = 0;
+      for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) {
+          QColor a = direct.pixelColor(x, y), b = kept.pixelColor(x, y);
+          int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                            std::abs(a.blue() - b.blue())});
+          if (d > worst) {
+            worst = d;
+            wx = x;
+            wy = y;
+          }
+        }
+      }
+      EXPECT_LE(worst, 2) << "busy " << busy << " dpr " << dpr << " at " << wx << "," << wy << ": "
+                          << direct.pixelColor(wx, wy).name().toStdString() << " vs "
+                          << kept.pixelColor(wx, wy).name().toStdString() << " again "
+                          << again.pixelColor(wx, wy).name().toStdString();
+    }
+  }
+}
+
+TEST_F(QtCanvasTest, AChangedTreeIsNotDrawnFromAnOldLayer) {
+  QImage white = Render(Text("Install").Font(15).Foreground(Color::White()), {100, 40});
+  QImage green = Render(Text("Install").Font(15).Foreground(kBrandPrimary), {100, 40});
+  EXPECT_NE(white, green);
+  EXPECT_EQ(Render(Text("Install").Font(15).Foreground(Color::White()), {100, 40}), white);
+}
+
 TEST_F(QtCanvasTest, BackgroundIgnoringTheSafeAreaReachesTheTopEdge) {
   Node root =
       ZStack(Alignment::Center(), {Rectangle().Fill(Color::Rgb(0, 0.5, 0)).IgnoresSafeArea(),

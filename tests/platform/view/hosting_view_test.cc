@@ -221,6 +221,20 @@ TEST_F(HostingViewTest, IdleCostsNothingAndTheSpinnerTimerLivesOnlyWhileShown) {
   EXPECT_EQ(displays_, before);
 }
 
+TEST_F(HostingViewTest, SpinnerStepRepaintsOnlyTheSpinnerWhereTheWindowCan) {
+  auto host = Host([&] {
+    return HStack(VAlign::kCenter, 10, {Spinner(Color::White()).Tag("s"), Text("Installing")});
+  });
+  std::vector<Rect> rects;
+  host->SetNeedsDisplayInRectHandler([&](Rect r) { rects.push_back(r); });
+  const int before = displays_;
+  loop_.Advance(1.0 / 12 + 1e-6);
+  EXPECT_EQ(displays_, before);
+  Rect s = *host->FrameOf("s");
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0], (Rect{s.x - 1, s.y - 1, s.width + 2, s.height + 2}));
+}
+
 TEST_F(HostingViewTest, AnimatedChangeMovesFramesAndCrossFadesTexts) {
   bool right = false;
   std::string title = "Install";
@@ -281,6 +295,53 @@ TEST_F(HostingViewTest, SwappedSubtreesFadeOutAndIn) {
   ASSERT_EQ(c.Of("spinner").size(), 1u);
   EXPECT_NEAR(c.Of("symbol")[0].opacity, 0.75, 1e-6);
   EXPECT_NEAR(c.Of("spinner")[0].opacity, 0.25, 1e-6);
+}
+
+TEST_F(HostingViewTest, SpinnerIsDrawnOverAKeptBackdrop) {
+  bool busy = true;
+  std::string title = "Installing";
+  auto host = Host([&] {
+    return ZStack(
+        Alignment::Center(),
+        {HStack(VAlign::kCenter, 10, {Spinner(Color::White()), Text(title).Tag("title")})
+             .Frame(FlexibleFrame{.max_width = kInfinity})
+             .Frame(std::nullopt, 52)
+             .Background(RoundedRectangle(12).Fill(Color::White().Opacity(0.05)))
+             .Overlay(RoundedRectangle(12).Stroke(Color::White().Opacity(0.08), 1)),
+         // Drawn after the spinner and over it.
+         busy ? Rectangle().Fill(Color::Black().Opacity(0.2)).Frame(120, 40) : EmptyView()});
+  });
+  RecordingCanvas c;
+  host->Draw(c);
+  ASSERT_EQ(c.layers.size(), 1u);
+  EXPECT_EQ(c.layers[0].bounds, (Rect{0, 0, 520, 520}));
+  ASSERT_EQ(c.Of("spinner").size(), 1u);
+  EXPECT_FALSE(c.Of("spinner")[0].in_layer);
+  // The box's fill, its border (away from the spinner) and the title stay in
+  // the kept backdrop; what covers the spinner is drawn after it.
+  auto fills = c.Of("fill");
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_TRUE(fills[0].in_layer);
+  EXPECT_FALSE(fills[1].in_layer);
+  EXPECT_TRUE(c.Of("stroke")[0].in_layer);
+  EXPECT_TRUE(c.Of("text")[0].in_layer);
+  size_t spinner_at = 0, cover_at = 0;
+  for (size_t i = 0; i < c.ops.size(); ++i) {
+    if (c.ops[i].kind == "spinner") spinner_at = i;
+    if (c.ops[i].kind == "fill" && !c.ops[i].in_layer) cover_at = i;
+  }
+  EXPECT_LT(spinner_at, cover_at);
+
+  // The backdrop's key follows the look: a new title, a new key.
+  const std::uint64_t key = c.layers[0].key;
+  RecordingCanvas same;
+  host->Draw(same);
+  EXPECT_EQ(same.layers[0].key, key);
+  title = "Installieren";
+  host->Rebuild();
+  RecordingCanvas changed;
+  host->Draw(changed);
+  EXPECT_NE(changed.layers[0].key, key);
 }
 
 TEST_F(HostingViewTest, ShadowSilhouetteLeavesSpinnersOut) {

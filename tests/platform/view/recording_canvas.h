@@ -18,7 +18,8 @@ class RecordingCanvas final : public Canvas {
     std::string text;  // text: the first line; symbol, image: the name
     Color color;       // stroke, text, symbol, spinner: the colour; fill: a plain colour
     double opacity = 1;
-    int step = 0;  // spinner
+    int step = 0;           // spinner
+    bool in_layer = false;  // painted inside DrawLayer
   };
 
   void FillShape(const ShapeGeometry& shape, const Fill& fill) override {
@@ -67,6 +68,14 @@ class RecordingCanvas final : public Canvas {
     silhouettes.push_back(silhouette.ops);
   }
 
+  void DrawLayer(const Rect& bounds, std::uint64_t key,
+                 const std::function<void(Canvas&)>& paint) override {
+    layers.push_back({bounds, key});
+    ++layer_depth_;
+    paint(*this);
+    --layer_depth_;
+  }
+
   // The ops of one kind, in drawing order.
   std::vector<Op> Of(const std::string& kind) const {
     std::vector<Op> out;
@@ -78,6 +87,11 @@ class RecordingCanvas final : public Canvas {
 
   std::vector<Op> ops;
   std::vector<std::vector<Op>> silhouettes;
+  struct Layer {
+    Rect bounds;
+    std::uint64_t key;
+  };
+  std::vector<Layer> layers;
 
  private:
   double Opacity() const { return stack_.empty() ? 1 : stack_.back(); }
@@ -86,9 +100,11 @@ class RecordingCanvas final : public Canvas {
     op.kind = kind;
     op.frame = frame;
     op.opacity = Opacity();
+    op.in_layer = layer_depth_ > 0;
     return op;
   }
   std::vector<double> stack_;
+  int layer_depth_ = 0;
 };
 
 }  // namespace zelvo::view
