@@ -39,6 +39,7 @@ namespace zelvo {
 class InstallerView : public std::enable_shared_from_this<InstallerView> {
  public:
   // Tags of the nodes whose frames tests and tools look up.
+  static constexpr char kTagBackground[] = "background";
   static constexpr char kTagGlassCard[] = "glassCard";
   static constexpr char kTagLogoBlock[] = "logoBlock";
   static constexpr char kTagTitleBlock[] = "titleBlock";

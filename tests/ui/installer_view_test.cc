@@ -1,0 +1,427 @@
+#include "ui/installer_view.h"
+
+#include <cerrno>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "install/terminal_launcher.h"
+#include "ui/installer_view_fixture.h"
+#include "ui/theme.h"
+
+namespace zelvo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class InstallerViewTest : public InstallerViewFixture {};
+
+TEST_F(InstallerViewTest, StartsIdleInTheSystemLanguageWithNothingRunning) {
+  environment_.languages = {"zh-Hans-CN", "en-US"};
+  Show();
+  EXPECT_EQ(view().language(), InstallerLanguage::kZh);
+  EXPECT_TRUE(state().is_idle());
+  EXPECT_EQ(view().poll_timer(), nullptr);
+  EXPECT_EQ(view().current_install_id(), std::nullopt);
+  EXPECT_TRUE(ShowsText("安装 Zelvo Mac App"));
+  EXPECT_TRUE(ShowsText("Zelvo Installer"));
+  // An idle window holds no timer at all.
+  EXPECT_EQ(loop_.active_timer_count(), 0u);
+  EXPECT_THAT(posted_, IsEmpty());
+}
+
+TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
+  Show();
+  // Something already at the run's status path makes the launch refuse.
+  WriteText(StatusPathFor(CurrentInstallID()), "planted");
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  Settle();
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
+  EXPECT_TRUE(state().is_idle());
+  EXPECT_EQ(view().current_install_id(), std::nullopt);
+  EXPECT_EQ(view().poll_timer(), nullptr);
+  EXPECT_EQ(loop_.active_timer_count(), 0u);
+  EXPECT_THAT(workspace_.files_opened(), IsEmpty());
+  EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
+}
+
+TEST_F(InstallerViewTest, FailedWriteOfTheScriptAlsoLeavesIdle) {
+  Show();
+  file_system_.FailWrite(temp_.path(), EACCES);
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_TRUE(state().is_idle());
+  EXPECT_EQ(view().poll_timer(), nullptr);
+}
+
+TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
+  Show();
+  const std::string id = CurrentInstallID();
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_EQ(view().current_install_id(), id);
+  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
+  EXPECT_THAT(workspace_.files_opened(),
+              ElementsAre(TerminalLauncher::ScriptPath(temp_.path(), id)));
+  ASSERT_NE(view().poll_timer(), nullptr);
+  EXPECT_TRUE(view().poll_timer()->IsValid());
+  EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
+  // With no status yet, ticks change nothing.
+  loop_.Advance(6);
+  EXPECT_TRUE(state().is_installing());
+  EXPECT_TRUE(view().poll_timer()->IsValid());
+}
+
+struct Outcome {
+  const char* contents;
+  InstallState expected;
+  bool activated;
+  const char* title;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) { *os << "status file \"" << o.contents << "\""; }
+
+class InstallerViewOutcomeTest : public InstallerViewFixture,
+                                 public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(InstallerViewOutcomeTest, TheTickThatFindsTheStatusEndsTheRun) {
+  const Outcome& c = GetParam();
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  const std::string status_file = state().status_file();
+  WriteStatus(c.contents);
+  loop_.Advance(0.6);
+  loop_.RunMainQueue();
+  EXPECT_EQ(state(), c.expected);
+  EXPECT_EQ(application_.activations(),
+            c.activated ? std::vector<bool>{true} : std::vector<bool>{});
+  EXPECT_FALSE(view().poll_timer()->IsValid());
+  EXPECT_FALSE(FileSystem::Default()->Exists(status_file));
+  Settle();
+  EXPECT_TRUE(ShowsText(c.title));
+  // No later tick of the stopped timer runs, even if the file comes back.
+  WriteText(status_file, "0\n");
+  loop_.Advance(3);
+  EXPECT_EQ(state(), c.expected);
+  EXPECT_TRUE(FileSystem::Default()->Exists(status_file));
+  EXPECT_EQ(application_.terminate_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, InstallerViewOutcomeTest,
+                         ::testing::Values(Outcome{"0\n", InstallState::Succeeded(), true,
+                                                   "Install succeeded · click to quit"},
+                                           Outcome{"3\n", InstallState::Failed(3), false,
+                                                   "Install failed (exit code 3) · retry"},
+                                           Outcome{" +0 \n", InstallState::Succeeded(), true,
+                                                   "Install succeeded · click to quit"},
+                                           Outcome{"abc\n", InstallState::Failed(-1), false,
+                                                   "Install failed (exit code -1) · retry"}));
+
+TEST_F(InstallerViewTest, AStatusWithoutItsLineFeedIsNotTheResultYet) {
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  // The launch made the file empty; the shell then writes the digits before
+  // the line feed.
+  loop_.Advance(1.2);
+  EXPECT_TRUE(state().is_installing());
+  WriteStatus("0");
+  loop_.Advance(1.8);
+  loop_.RunMainQueue();
+  EXPECT_TRUE(state().is_installing());
+  EXPECT_TRUE(view().poll_timer()->IsValid());
+  WriteStatus("0\n");
+  loop_.Advance(0.6);
+  loop_.RunMainQueue();
+  EXPECT_EQ(state(), InstallState::Succeeded());
+}
+
+TEST_F(InstallerViewTest, ReturnStartsARunOnlyFromIdle) {
+  Show();
+  EXPECT_TRUE(host().KeyDown(Key::kReturn));
+  EXPECT_TRUE(state().is_installing());
+  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  // The busy box is no button: Return finds nothing to press.
+  EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+}
+
+TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
+  Show();
+  RunToEnd("3\n");
+  ASSERT_EQ(state(), InstallState::Failed(3));
+  EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  Settle();
+  EXPECT_EQ(state(), InstallState::Failed(3));
+  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+}
+
+TEST_F(InstallerViewTest, ReturnAfterSuccessQuits) {
+  Show();
+  RunToEnd("0\n");
+  EXPECT_TRUE(host().KeyDown(Key::kReturn));
+  EXPECT_EQ(application_.terminate_count(), 1);
+}
+
+TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  Settle();
+  const std::optional<Rect> box = FrameOf(InstallerView::kTagInstallButton);
+  ASSERT_TRUE(box.has_value());
+  for (double dx : {2.0, box->width / 2, box->width - 2}) {
+    EXPECT_FALSE(ClickAt(box->x + dx, box->y + box->height / 2));
+  }
+  Settle();
+  EXPECT_TRUE(state().is_installing());
+  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
+}
+
+TEST_F(InstallerViewTest, AClickAnywhereOnTheActionButtonPressesIt) {
+  Show();
+  const std::optional<Rect> box = FrameOf(InstallerView::kTagInstallButton);
+  ASSERT_TRUE(box.has_value());
+  // Near the left end, far from the centred icon and title.
+  EXPECT_TRUE(ClickAt(box->x + 12, box->y + box->height / 2));
+  EXPECT_TRUE(state().is_installing());
+}
+
+TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
+  Show();
+  const std::string first_id = CurrentInstallID();
+  RunToEnd("2\n");
+  ASSERT_EQ(state(), InstallState::Failed(2));
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_TRUE(state().is_idle());
+  EXPECT_EQ(view().current_install_id(), first_id);
+  Settle();
+  EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
+  // Nothing was re-run or closed.
+  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_THAT(apple_script_.sources_run(), IsEmpty());
+
+  // The next press is a completely new run.
+  clock_.Advance(7);
+  const std::string second_id = CurrentInstallID();
+  ASSERT_NE(second_id, first_id);
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_EQ(view().current_install_id(), second_id);
+  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(second_id)));
+}
+
+// Records the order of what the quit action asks for.
+class OrderRecordingRunner final : public AppleScriptRunner {
+ public:
+  explicit OrderRecordingRunner(const FakeApplication& app) : app_(app) {}
+  void Execute(const std::string& source) override {
+    sources.push_back(source);
+    terminations_before.push_back(app_.terminate_count());
+  }
+  std::vector<std::string> sources;
+  std::vector<int> terminations_before;
+
+ private:
+  const FakeApplication& app_;
+};
+
+TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
+  OrderRecordingRunner runner(application_);
+  desktop_.apple_script = &runner;
+  Show();
+  const std::string failed_id = CurrentInstallID();
+  RunToEnd("1\n");
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));  // retry
+  clock_.Advance(30);
+  const std::string latest_id = CurrentInstallID();
+  RunToEnd("0\n");
+  ASSERT_EQ(state(), InstallState::Succeeded());
+
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_THAT(runner.sources, ElementsAre(TerminalLauncher::WindowClosingScript(latest_id)));
+  EXPECT_THAT(runner.terminations_before, ElementsAre(0));
+  EXPECT_EQ(application_.terminate_count(), 1);
+  EXPECT_NE(runner.sources[0].find(latest_id), std::string::npos);
+  EXPECT_EQ(runner.sources[0].find(failed_id), std::string::npos);
+}
+
+TEST_F(InstallerViewTest, TheToggleSwitchesEveryTextAndAnnouncesEachRealChange) {
+  Show();
+  ASSERT_EQ(view().language(), InstallerLanguage::kEn);
+  EXPECT_TRUE(Click(InstallerView::kTagLangEn));  // the current language
+  EXPECT_THAT(posted_, IsEmpty());
+  EXPECT_FALSE(host().IsAnimating());
+
+  EXPECT_TRUE(Click(InstallerView::kTagLangZh));
+  EXPECT_EQ(view().language(), InstallerLanguage::kZh);
+  EXPECT_THAT(posted_, ElementsAre("zh"));
+  Settle();
+  EXPECT_TRUE(ShowsText("本地 AI 工作台 · 一键安装"));
+  EXPECT_TRUE(ShowsText("安装 Zelvo Mac App"));
+  EXPECT_TRUE(ShowsText("Zelvo Installer"));
+  EXPECT_FALSE(ShowsText("Install Zelvo Mac App"));
+
+  EXPECT_TRUE(Click(InstallerView::kTagLangZh));
+  EXPECT_TRUE(Click(InstallerView::kTagLangEn));
+  EXPECT_TRUE(Click(InstallerView::kTagLangZh));
+  EXPECT_TRUE(Click(InstallerView::kTagLangEn));
+  EXPECT_THAT(posted_, ElementsAre("zh", "en", "zh", "en"));
+  EXPECT_TRUE(state().is_idle());
+}
+
+TEST_F(InstallerViewTest, TheSelectedLabelIsHighlighted) {
+  Show();
+  auto label = [&](const char* tag) -> const view::LayoutItem* {
+    const int button = host().layout().IndexOf(tag);
+    for (const view::LayoutItem& item : host().layout().items()) {
+      for (int p = item.parent; p >= 0; p = host().layout().items()[p].parent) {
+        if (p == button && item.node->kind == view::NodeKind::kText) return &item;
+      }
+    }
+    return nullptr;
+  };
+  for (InstallerLanguage lang : {InstallerLanguage::kEn, InstallerLanguage::kZh}) {
+    if (lang == InstallerLanguage::kZh) Click(InstallerView::kTagLangZh);
+    Settle();
+    const view::LayoutItem* zh = label(InstallerView::kTagLangZh);
+    const view::LayoutItem* en = label(InstallerView::kTagLangEn);
+    ASSERT_NE(zh, nullptr);
+    ASSERT_NE(en, nullptr);
+    const view::LayoutItem* on = lang == InstallerLanguage::kZh ? zh : en;
+    const view::LayoutItem* off = lang == InstallerLanguage::kZh ? en : zh;
+    EXPECT_EQ(on->node->font.weight, view::Weight::kSemibold);
+    EXPECT_EQ(on->foreground, Theme::kBrandHover);
+    EXPECT_EQ(off->node->font.weight, view::Weight::kMedium);
+    EXPECT_EQ(off->foreground, Theme::kZelvoText2);
+    EXPECT_EQ(zh->node->text, "中");
+    EXPECT_EQ(en->node->text, "EN");
+  }
+}
+
+TEST_F(InstallerViewTest, TheWholeBoxOfALangButtonTakesClicksButTheDotDoesNot) {
+  Show();
+  const std::optional<Rect> zh = FrameOf(InstallerView::kTagLangZh);
+  ASSERT_TRUE(zh.has_value());
+  EXPECT_GE(zh->width, 20);
+  EXPECT_FALSE(Click(InstallerView::kTagLangDot));
+  EXPECT_EQ(view().language(), InstallerLanguage::kEn);
+  // A point beside the glyph, still inside the box.
+  EXPECT_TRUE(ClickAt(zh->x + 1, zh->y + zh->height / 2));
+  EXPECT_EQ(view().language(), InstallerLanguage::kZh);
+  EXPECT_THAT(posted_, ElementsAre("zh"));
+}
+
+TEST_F(InstallerViewTest, TheToggleWorksWhileInstallingAndRelabelsTheBusyBox) {
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  const InstallState running = state();
+  EXPECT_TRUE(Click(InstallerView::kTagLangZh));
+  Settle();
+  EXPECT_EQ(state(), running);
+  EXPECT_TRUE(ShowsText("安装中 · Terminal 内查看日志"));
+  EXPECT_FALSE(ShowsText("Installing · see logs in Terminal"));
+  EXPECT_THAT(posted_, ElementsAre("zh"));
+}
+
+TEST_F(InstallerViewTest, TheToggleRelabelsAFailedRunWithoutChangingIt) {
+  Show();
+  RunToEnd("1\n");
+  EXPECT_TRUE(ShowsText("Install failed (exit code 1) · retry"));
+  EXPECT_TRUE(Click(InstallerView::kTagLangZh));
+  Settle();
+  EXPECT_EQ(state(), InstallState::Failed(1));
+  EXPECT_TRUE(ShowsText("安装失败 (退出码 1) · 重试"));
+}
+
+TEST_F(InstallerViewTest, TheLogoIsTheAppIconThenTheProductLogoThenTheMonogram) {
+  struct Case {
+    std::vector<std::string> images;
+    const char* shown;  // image name, or nullptr for the monogram
+  };
+  const Case cases[] = {
+      {{}, nullptr},
+      {{"zelvo-logo"}, "zelvo-logo"},
+      {{"AppIcon", "zelvo-logo"}, "AppIcon"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : c.images) images_.Add(name, 400, 200);
+    Show();
+    const std::optional<Rect> block = FrameOf(InstallerView::kTagLogoBlock);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->width, 84);
+    EXPECT_EQ(block->height, 84);
+    const view::LayoutItem* image = nullptr;
+    bool monogram = false;
+    for (const view::LayoutItem& item : host().layout().items()) {
+      if (item.node->kind == view::NodeKind::kImage) image = &item;
+      if (item.node->kind == view::NodeKind::kText && item.node->text == "Z") {
+        monogram = true;
+        EXPECT_EQ(item.node->font.size, 40);
+        EXPECT_EQ(item.node->font.weight, view::Weight::kBold);
+        EXPECT_EQ(item.node->font.design, view::Design::kRounded);
+        EXPECT_EQ(item.foreground, view::Color::White());
+      }
+    }
+    if (c.shown == nullptr) {
+      EXPECT_TRUE(monogram);
+      EXPECT_EQ(image, nullptr);
+    } else {
+      ASSERT_NE(image, nullptr);
+      EXPECT_FALSE(monogram);
+      EXPECT_EQ(image->node->image.name, c.shown);
+      EXPECT_EQ(image->node->corner_radius, 14);
+      // Fitted into the 60 x 60 box, proportions kept, centred on the tile.
+      EXPECT_EQ(image->frame.width, 60);
+      EXPECT_EQ(image->frame.height, 30);
+      EXPECT_EQ(image->frame.x + 30, block->x + 42);
+      EXPECT_EQ(image->frame.y + 15, block->y + 42);
+    }
+  }
+}
+
+// The view's timer and queued work hold it weakly: once the window's content
+// is gone, a tick or a queued outcome must touch nothing (ASan would see it).
+TEST_F(InstallerViewTest, AClosedWindowsTimerAndQueuedOutcomeDoNothing) {
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  std::shared_ptr<Timer> timer = view().poll_timer();
+  WriteStatus("0\n");
+  content_ = {};
+  EXPECT_FALSE(timer->IsValid());
+  loop_.Advance(3);
+  EXPECT_THAT(application_.activations(), IsEmpty());
+  EXPECT_EQ(loop_.active_timer_count(), 0u);
+}
+
+// Runs `on_remove` when the tick removes the status file: by then the tick has
+// read the outcome but not yet queued it.
+class RemoveHookFileSystem final : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  Status Remove(const std::string& path) override {
+    if (on_remove) on_remove();
+    return FileSystemWrapper::Remove(path);
+  }
+  std::function<void()> on_remove;
+};
+
+TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
+  RemoveHookFileSystem hooked(&file_system_);
+  desktop_.file_system = &hooked;
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  WriteStatus("0\n");
+  // Queued ahead of the outcome: the content goes before the outcome runs.
+  hooked.on_remove = [this] { loop_.MainAsync([this] { content_ = {}; }); };
+  loop_.Advance(0.6);
+  loop_.RunMainQueue();
+  EXPECT_EQ(content_.host, nullptr);
+  EXPECT_THAT(application_.activations(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zelvo::testing
