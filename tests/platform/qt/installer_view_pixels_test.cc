@@ -1,0 +1,132 @@
+// The installer window painted offscreen with the real canvas and fonts, checked
+// on pixels: the background's glows, and the install button's fill.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_text_measurer.h"
+#include "platform/view/layout.h"
+#include "platform/view/painter.h"
+#include "platform/view/view.h"
+#include "ui/installer_view_fixture.h"
+#include "ui/theme.h"
+
+namespace zelvo::testing {
+namespace {
+
+constexpr int kSide = 520;
+
+QImage NewImage() {
+  QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::magenta);  // anything left unpainted stands out
+  return image;
+}
+
+// Paints a bare tree (no safe area) into a 520 x 520 image.
+QImage RenderTree(const view::Node& root) {
+  view::QtTextMeasurer measurer;
+  const view::LayoutResult layout = view::Layout(root, {kSide, kSide}, {}, measurer);
+  QImage image = NewImage();
+  QPainter painter(&image);
+  view::QtCanvas canvas(&painter);
+  view::Painter::Paint(layout, canvas, {});
+  return image;
+}
+
+// The background with only some of its three layers.
+QImage RenderLayers(const std::vector<int>& layers) {
+  const view::Node background = Theme::BackgroundGradient();
+  std::vector<view::Node> kept;
+  for (int i : layers) kept.push_back(*background.children[i]);
+  return RenderTree(view::ZStack(view::Alignment::Center(), kept));
+}
+
+bool Near(QColor a, QColor b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string Describe(QColor c) {
+  return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " +
+         std::to_string(c.blue()) + ")";
+}
+
+class InstallerViewPixelsTest : public InstallerViewFixture {
+ protected:
+  void ShowWithRealFonts() { Show(&qt_measurer_); }
+
+  QImage RenderWindow() {
+    QImage image = NewImage();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    view::QtCanvas canvas(&painter);
+    host().Draw(canvas);
+    return image;
+  }
+
+  view::QtTextMeasurer qt_measurer_;
+};
+
+TEST_F(InstallerViewPixelsTest, TheFarCornersShowOnlyTheBaseGradient) {
+  ShowWithRealFonts();
+  const QImage window = RenderWindow();
+  const QImage base = RenderLayers({0});
+  // Bottom-left and top-right: beyond both glows' end radii, clear of the card,
+  // its shadow, the footer and the toggle.
+  for (QPoint p : {QPoint(0, kSide - 1), QPoint(kSide - 1, 0)}) {
+    SCOPED_TRACE(Describe(window.pixelColor(p)));
+    EXPECT_TRUE(Near(window.pixelColor(p), base.pixelColor(p), 1)) << Describe(base.pixelColor(p));
+  }
+  // Black at the top, #1A1A1A at the bottom.
+  EXPECT_TRUE(Near(window.pixelColor(kSide - 1, 0), QColor(0, 0, 0), 1));
+  EXPECT_TRUE(Near(window.pixelColor(0, kSide - 1), QColor(26, 26, 26), 1));
+}
+
+TEST_F(InstallerViewPixelsTest, TheWindowCentreLiesInsideBothGlows) {
+  const QPoint centre(kSide / 2, kSide / 2);
+  const QColor base = RenderLayers({0}).pixelColor(centre);
+  const QColor top_glow = RenderLayers({0, 1}).pixelColor(centre);
+  const QColor bottom_glow = RenderLayers({0, 2}).pixelColor(centre);
+  const QColor both = RenderLayers({0, 1, 2}).pixelColor(centre);
+  // Each glow alone tints the centre green, and together more so.
+  EXPECT_GT(top_glow.green(), base.green()) << Describe(top_glow) << " over " << Describe(base);
+  EXPECT_GT(bottom_glow.green(), base.green()) << Describe(bottom_glow);
+  EXPECT_GT(both.green(), top_glow.green()) << Describe(both);
+  EXPECT_GT(both.green(), bottom_glow.green());
+  EXPECT_EQ(both.red(), base.red());
+}
+
+TEST_F(InstallerViewPixelsTest, TheIdleButtonIsFilledWithTheBrandGreen) {
+  ShowWithRealFonts();
+  const QImage window = RenderWindow();
+  const Rect button = *FrameOf(InstallerView::kTagInstallButton);
+  // Near the top the fill is brandPressed itself; near the bottom it is
+  // brandPressed at 0.85 over the dark card.
+  const QColor top = window.pixelColor(button.x + 24, button.y + 3);
+  const QColor bottom = window.pixelColor(button.x + 24, button.y + button.height - 3);
+  EXPECT_TRUE(Near(top, QColor(0, 141, 89), 3)) << Describe(top);
+  EXPECT_LE(bottom.red(), 6) << Describe(bottom);
+  EXPECT_NEAR(bottom.green(), 0.86 * 141, 6) << Describe(bottom);
+  EXPECT_NEAR(bottom.blue(), 0.86 * 89, 6) << Describe(bottom);
+}
+
+TEST_F(InstallerViewPixelsTest, TheFailedButtonIsFilledDarkGreyTopToBottom) {
+  ShowWithRealFonts();
+  RunToEnd("3\n");
+  ASSERT_EQ(state(), InstallState::Failed(3));
+  const QImage window = RenderWindow();
+  const Rect button = *FrameOf(InstallerView::kTagInstallButton);
+  const QColor top = window.pixelColor(button.x + 24, button.y + 2);
+  const QColor bottom = window.pixelColor(button.x + 24, button.y + button.height - 2);
+  EXPECT_TRUE(Near(top, QColor(38, 38, 38), 2)) << Describe(top);
+  EXPECT_TRUE(Near(bottom, QColor(26, 26, 26), 2)) << Describe(bottom);
+}
+
+}  // namespace
+}  // namespace zelvo::testing
