@@ -103,11 +103,10 @@ class Session:
             [sys.executable, os.path.join(SOURCE_DIR, "tests/support/https_server.py"),
              "--dir", served, "--cert", self.cert, "--key", key,
              "--port", str(PORT), "--host", "127.0.0.1"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=open(os.path.join(self.root, "server.log"), "w"),
+            text=True)
         line = self.server.stdout.readline().strip()
-        check(line == "READY %d" % PORT,
-              "the HTTPS server did not start: %r %s" % (line, self.server.stderr.read()
-                                                         if self.server.poll() is not None else ""))
+        check(line == "READY %d" % PORT, "the HTTPS server did not start: %r" % line)
 
     def start_app(self):
         env = {
@@ -151,7 +150,7 @@ class Session:
 
     def dump(self):
         """What a failed test needs to be understood."""
-        for name in ("trace", "app.log"):
+        for name in ("trace", "app.log", "server.log"):
             path = os.path.join(self.root, name)
             if os.path.exists(path):
                 with open(path, errors="replace") as f:
