@@ -140,6 +140,11 @@ class Session:
         # Gone with the display: the xterms, which outlive the app.
         if self._xvfb is not None:
             self._xvfb.stop()
+        # Every run the app started, also those a failed test did not get to see.
+        for line in self.trace():
+            match = INSTALL_ID.search(line)
+            if line.startswith("state installing(") and match:
+                self.install_ids.add(match.group(0))
         for install_id in self.install_ids:
             for ext in (".command", ".status"):
                 try:
@@ -279,8 +284,9 @@ class Session:
         self.wait_button(IDLE_TITLE)
         mark = len(self.trace())
         self.key(window, "Return")
-        line = self.trace()[self.wait_trace("the run to start",
-                                            lambda l: l.startswith("state installing("), mark)]
+        started = self.wait_trace("the run to start", lambda l: l.startswith("state installing("),
+                                  mark)
+        line = self.trace()[started]
         install_id = INSTALL_ID.search(line).group(0)
         self.install_ids.add(install_id)
         check(line == "state installing(/tmp/%s.status)" % install_id, line)
@@ -336,17 +342,21 @@ def case_install_fails_then_retries(s):
     s.check_run_files_gone(install_id)
 
     # Return does nothing in the failed form; a click on the button retries.
-    # X delivers both in order, so whatever Return did shows before the
-    # click's effect.
+    # The application handles X events in order, and the uninstall shortcut
+    # after them shows its alert only once both were handled: the states in
+    # between must be the retry's idle alone (a Return that retried would let
+    # the click start a new run).
     mark = len(s.trace())
     s.key(window, "Return")
     wx, wy, _, _ = s.geometry(window)
     x, y, w, h, _ = s.button(0)
     s.click(wx + x + w // 2, wy + y + h // 2)
-    idle = s.wait_line("state idle", mark)
-    check(not any(l.startswith("state ") for l in s.trace()[mark:idle]),
-          "Return changed the state: %r" % s.trace()[mark:idle])
-    s.wait_button(IDLE_TITLE, idle)
+    alert, barrier = confirm_uninstall_shown(s, window)
+    states = [l for l in s.trace()[mark:barrier] if l.startswith("state ")]
+    check(states == ["state idle"], "states after Return and the click: %r" % states)
+    s.key(alert, "Escape")
+    s.wait_line("answer 1001", barrier)
+    s.wait_button(IDLE_TITLE, mark)
     # The failed run's terminal stays; no new run started.
     check(list(s.terminal_windows().values()) == [install_id],
           "terminals: %r" % s.terminal_windows())
@@ -402,17 +412,19 @@ def install_fake_product(s):
 
 
 def confirm_uninstall_shown(s, window):
+    """Presses the uninstall shortcut; returns the confirmation's window and
+    the index of its trace line."""
     mark = len(s.trace())
     s.key(window, "ctrl+alt+BackSpace")
-    s.wait_line("alert Uninstall Zelvo CLI?", mark)
-    return s.alert_window()
+    index = s.wait_line("alert Uninstall Zelvo CLI?", mark)
+    return s.alert_window(), index
 
 
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
     window = s.launch()
-    alert = confirm_uninstall_shown(s, window)
+    alert, _ = confirm_uninstall_shown(s, window)
     mark = len(s.trace())
     s.key(alert, "Return")
     s.wait_line("answer 1000", mark)
@@ -434,7 +446,7 @@ def case_uninstall_escape_changes_nothing(s):
     s.start_display()
     window = s.launch()
     for _ in range(2):  # cancelled, the command can be chosen again
-        alert = confirm_uninstall_shown(s, window)
+        alert, _ = confirm_uninstall_shown(s, window)
         mark = len(s.trace())
         s.key(alert, "Escape")
         s.wait_line("answer 1001", mark)
