@@ -4,10 +4,11 @@
 //
 //   render-demo [output-directory] [--scale 2] [--time]
 //
-// Writes window-idle.png, window-busy.png, window-failed.png, window-zh.png and
-// symbols.png. With --time it also prints what a layout and a full frame of the
-// busy window cost, cold (empty caches) and warm (as when the spinner turns).
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Writes window-idle.png, window-busy.png, window-failed.png, window-zh.png,
+// symbols.png and transition-half-way.png (idle in English to busy in Chinese).
+// With --time it also prints the CPU cost of a layout and of a full frame of the
+// idle and the busy window, cold (empty caches) and warm (as when the spinner
+// turns). Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include <QApplication>
 #include <QDir>
@@ -180,6 +181,26 @@ Node SymbolSheet() {
       .Background(Rectangle().Fill(kSurface));
 }
 
+// The change from `from` to `to` half-way through, as an animation draws it.
+bool RenderTransition(const Node& from, const Node& to, double scale, const QString& path) {
+  QtTextMeasurer measurer;
+  const Size size{520, 520};
+  const EdgeInsets safe{28, 0, 0, 0};
+  LayoutResult a = Layout(from, size, safe, measurer);
+  LayoutResult b = Layout(to, size, safe, measurer);
+  QImage image(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    QtCanvas canvas(&painter);
+    Painter::PaintTransition(a, b, 0.5, canvas, PaintOptions{.spinner_step = 3});
+  }
+  std::printf("%s\n", path.toUtf8().constData());
+  return image.save(path);
+}
+
 bool Render(const Node& root, Size size, double top, double scale, const QString& path) {
   QtTextMeasurer measurer;
   LayoutResult layout = Layout(root, size, EdgeInsets{top, 0, 0, 0}, measurer);
@@ -272,6 +293,9 @@ int main(int argc, char** argv) {
   ok &= zelvo::view::Render(zelvo::view::Window(Form::kIdle, true, images), window, 28, scale,
                             dir + "/window-zh.png");
   ok &= zelvo::view::Render(zelvo::view::SymbolSheet(), {520, 260}, 0, scale, dir + "/symbols.png");
+  ok &= zelvo::view::RenderTransition(zelvo::view::Window(Form::kIdle, false, images),
+                                      zelvo::view::Window(Form::kBusy, true, images), scale,
+                                      dir + "/transition-half-way.png");
   if (time) {
     std::printf("idle window:\n");
     zelvo::view::Time(zelvo::view::Window(Form::kIdle, false, images));

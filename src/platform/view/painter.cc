@@ -480,12 +480,28 @@ void Transition::DrawPair(int old_index, int new_index, Canvas& canvas, bool sil
       return;
     }
     case NodeKind::kShadow: {
-      const Shadow& sa = a.node->shadow;
-      const Shadow& sb = nb.shadow;
-      Shadow s{Mix(sa.color, sb.color, t_), Lerp(sa.radius, sb.radius, t_), Lerp(sa.x, sb.x, t_),
-               Lerp(sa.y, sb.y, t_)};
-      Rect bounds = Union(DrawnBounds(from_, old_index), DrawnBounds(to_, new_index));
-      canvas.DrawShadow(s, bounds, 0, [&](Canvas& target) { children(target, true); });
+      // The two end states' shadows cross-fade: each is the kept blur of a
+      // whole silhouette, so a frame of the change blurs nothing anew.
+      const Rect old_bounds = DrawnBounds(from_, old_index);
+      const Rect new_bounds = DrawnBounds(to_, new_index);
+      KeyHasher old_key, new_key;
+      HashSubtree(from_, old_index, {old_bounds.x, old_bounds.y}, old_key);
+      HashSubtree(to_, new_index, {new_bounds.x, new_bounds.y}, new_key);
+      const bool same = old_key.value() == new_key.value() && a.node->shadow == nb.shadow;
+      if (!same) {
+        canvas.PushOpacity(1 - t_);
+        canvas.DrawShadow(a.node->shadow, old_bounds, old_key.value(), [&](Canvas& target) {
+          Context inner{options_, true};
+          for (int c : a.children) DrawItem(from_, c, target, inner);
+        });
+        canvas.PopOpacity();
+        canvas.PushOpacity(t_);
+      }
+      canvas.DrawShadow(nb.shadow, new_bounds, new_key.value(), [&](Canvas& target) {
+        Context inner{options_, true};
+        for (int c : b.children) DrawItem(to_, c, target, inner);
+      });
+      if (!same) canvas.PopOpacity();
       children(canvas, silhouette);
       return;
     }
