@@ -38,7 +38,18 @@ void BoxLine(const float* in, float* out, int n, int stride, int width) {
 
 }  // namespace
 
+// Wide blurs leave no detail finer than a few pixels: they are computed at half
+// (or quarter) resolution and scaled back, a quarter (a sixteenth) of the work.
+constexpr double kHalveAboveSigma = 6;
+
 QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor& color) {
+  if (sigma > kHalveAboveSigma && silhouette.width() >= 8 && silhouette.height() >= 8) {
+    const QSize full = silhouette.size();
+    QImage small = silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(full / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage blurred = ShadowFromSilhouette(small, sigma / 2, color);
+    return blurred.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
   const QImage src = silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int w = src.width(), h = src.height();
   std::vector<float> a(static_cast<size_t>(w) * h), b(a.size());
