@@ -48,10 +48,13 @@ TYPED_TEST_P(RunLoopContractTest, RepeatingTimerTicksOneIntervalApartStartingOne
                                           [&](Timer&) { ticks.push_back(h.run_loop().Now()); });
   ASSERT_TRUE(h.RunUntil([&] { return ticks.size() >= 3; }, kPatience));
   timer->Invalidate();
-  // A tolerance below the interval only allows for millisecond rounding.
+  // A tolerance below the interval only allows for millisecond rounding. Ticks
+  // keep to the schedule from the start: after a late tick (a busy machine) the
+  // next may follow sooner than one interval, so only the n-th tick's distance
+  // from the start is bounded from below.
   EXPECT_GE(ticks[0] - scheduled_at, kInterval * 0.9);
-  EXPECT_GE(ticks[1] - ticks[0], kInterval * 0.9);
-  EXPECT_GE(ticks[2] - ticks[1], kInterval * 0.9);
+  EXPECT_GE(ticks[1] - scheduled_at, 2 * kInterval * 0.9);
+  EXPECT_GE(ticks[2] - scheduled_at, 3 * kInterval * 0.9);
   if (TypeParam::kExactTime) {
     EXPECT_NEAR(ticks[0] - scheduled_at, kInterval, 1e-9);
     EXPECT_NEAR(ticks[2] - ticks[0], 2 * kInterval, 1e-9);
