@@ -57,10 +57,12 @@ def process_gone(pid):
         return True
 
 
-def children_of(pid):
+def live_children_of(pid):
+    """The children of `pid` that still run. A child that ended before xterm was
+    ready to hear of it can stay a zombie of a held xterm: it has ended too."""
     try:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(c) for c in f.read().split()]
+            return [int(c) for c in f.read().split() if not process_gone(int(c))]
     except FileNotFoundError:
         return []
 
@@ -104,6 +106,15 @@ class Session:
         return subprocess.run(["xprop", "-id", window, *properties], env=self.env,
                               capture_output=True, text=True, timeout=TIMEOUT).stdout
 
+    def describe(self):
+        """What is on the display and which terminals run, for a failure message."""
+        names = [self.xdotool("getwindowname", w) for w in self.windows_named(".")]
+        ps = subprocess.run(["ps", "-eo", "pid,ppid,stat,etime,args"], capture_output=True,
+                            text=True).stdout
+        terminals = [line.strip()[:160] for line in ps.splitlines()
+                     if "xterm" in line or "zelvo-install" in line]
+        return "windows %r; terminal processes %r" % (names, terminals)
+
     def xterm(self, title):
         child = subprocess.Popen(["xterm", "-T", title, "-e", "sleep", "600"], env=self.env,
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -130,7 +141,10 @@ def terminal_opens_and_closes(s):
 
     status, _ = s.run_probe("open", script)
     check(status == 0, "OpenFile answered false")
-    window = wait_for("the terminal titled by the script", lambda: s.windows_named(run_id))[0]
+    # Until the script runs, xterm names the window after the script's file,
+    # which holds the run ID too: wait for the exact title.
+    title = "^%s$" % run_id
+    window = wait_for("the terminal titled by the script", lambda: s.windows_named(title))[0]
     wait_for("the terminal to take WM_DELETE_WINDOW",
              lambda: "WM_DELETE_WINDOW" in s.xprop(window, "WM_PROTOCOLS"))
     wait_for("the script to run", lambda: os.path.exists(marker))
@@ -139,9 +153,9 @@ def terminal_opens_and_closes(s):
     check(names.count('"%s"' % run_id) == 2, "window names: " + names)
     terminal = int(s.xdotool("getwindowpid", window))
     # The script has ended; the window stays, under the title it set.
-    wait_for("the script to end", lambda: not children_of(terminal))
+    wait_for("the script to end", lambda: not live_children_of(terminal))
     check(not process_gone(terminal), "the terminal closed when the script ended")
-    check(s.windows_named(run_id) == [window], "the held window lost its title")
+    check(s.windows_named(title) == [window], "the held window lost its title")
 
     bystander_title = "bystander-%d" % os.getpid()
     bystander = s.xterm(bystander_title)
@@ -214,6 +228,7 @@ def main():
         CASES[args.case](session)
     except Failure as failure:
         print("FAIL %s: %s" % (args.case, failure))
+        print("  on the display: " + session.describe())
         return 1
     finally:
         session.close()

@@ -65,7 +65,11 @@ def start(width=1280, height=1024, depth=24, log=None, detach=False):
     try:
         process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx%d" % (width, height, depth), "-nolisten", "tcp"],
+             "%dx%dx%d" % (width, height, depth), "-nolisten", "tcp",
+             # Without it the server resets whenever its last client leaves, and a
+             # client connecting during the reset (an xterm just after an xdotool
+             # call) is refused.
+             "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=out, stderr=out,
             start_new_session=detach)
     except OSError as error:
