@@ -14,6 +14,12 @@ struct PaintOptions {
 };
 
 // Draws a laid-out tree from its frames only. Stateless.
+//
+// Paint hands the canvas the whole frame as one layer (Canvas::DrawLayer) keyed
+// by its look, so a canvas that keeps layers redraws an unchanged window from
+// one image. Spinners, and whatever is drawn over them after them, are left out
+// of that layer and drawn on top each time, so a turning spinner costs a copy
+// of the kept picture and the spinner itself.
 class Painter {
  public:
   // Differs between two layouts that draw differently (a spinner's turning
