@@ -66,6 +66,14 @@ class TracingContentView final : public ContentView {
       Report();
     });
   }
+  std::vector<AccessibleElement> AccessibleElements() override {
+    return host_->AccessibleElements();
+  }
+  bool PressAccessibleElement(std::uint64_t id) override {
+    const bool pressed = host_->PressAccessibleElement(id);
+    Report();
+    return pressed;
+  }
 
  private:
   void Report() {

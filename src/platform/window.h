@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelvo {
 namespace view {
@@ -42,6 +43,20 @@ inline constexpr double kTitleBarHeight = 28;
 
 enum class Key { kReturn, kEscape, kOther };
 
+// One element of a window's content as assistive technology (screen readers,
+// AT-SPI tools) sees it.
+struct AccessibleElement {
+  enum class Role { kButton, kStaticText };
+  Role role = Role::kStaticText;
+  // What is read out: the text, or the texts inside a button joined by spaces.
+  std::string name;
+  Rect frame;  // points from the content's top-left
+  // Names the element while it stands at the same place of the content; a
+  // press is addressed by it.
+  std::uint64_t id = 0;
+  bool operator==(const AccessibleElement&) const = default;
+};
+
 // What a window shows: implemented by the view kit's hosting view. The window
 // calls it on the main thread; coordinates are points from the content's top-left.
 class ContentView {
@@ -64,6 +79,15 @@ class ContentView {
   // changed, in points from the content's top-left (the spinner turning). A
   // content that does not use it ignores it.
   virtual void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) { (void)handler; }
+  // What assistive technology may read, in reading order: only what is shown
+  // now. Content that exposes nothing keeps the default.
+  virtual std::vector<AccessibleElement> AccessibleElements() { return {}; }
+  // Presses the shown button `id` as a click on it would; false when there is
+  // no such button (any more).
+  virtual bool PressAccessibleElement(std::uint64_t id) {
+    (void)id;
+    return false;
+  }
 };
 
 // A top-level window. Main thread only. Owned by whoever created it; closing it

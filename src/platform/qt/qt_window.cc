@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_window_accessibility.h"
 
 namespace zelvo {
 namespace {
@@ -44,6 +45,8 @@ class QtWindow::Host final : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // hover over the strip's controls
   }
+
+  QtWindow* owner() const { return owner_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -243,6 +246,7 @@ QtWindow::QtWindow(QtApplication* application, Rect content_rect, std::uint64_t 
       style_mask_(style_mask),
       host_(std::make_unique<Host>(this)),
       content_size_{content_rect.width, content_rect.height} {
+  QtWindowAccessibility::Install();
   host_->move(ToPixels(content_rect.x), ToPixels(content_rect.y));
   ApplySizeLimits();
   if (application_ != nullptr) application_->WindowCreated(this);
@@ -279,7 +283,9 @@ void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
     content_->SetFrameSize(content_size_, ContentTop() > 0 ? 0 : kTitleBarHeight);
     QPointer<QWidget> widget(host_.get());
     content_->SetNeedsDisplayHandler([widget] {
-      if (widget) widget->update();
+      if (!widget) return;
+      widget->update();
+      QtWindowAccessibility::ContentChanged(widget);
     });
   }
   host_->update();
@@ -341,6 +347,11 @@ void QtWindow::Hide() { host_->hide(); }
 bool QtWindow::IsVisible() const { return host_->isVisible(); }
 
 QWidget* QtWindow::widget() const { return host_.get(); }
+
+QtWindow* QtWindow::FromWidget(const QObject* object) {
+  const auto* host = dynamic_cast<const Host*>(object);
+  return host != nullptr ? host->owner() : nullptr;
+}
 
 QRectF QtWindow::CloseControlRect() { return ControlRect(0); }
 QRectF QtWindow::MinimizeControlRect() { return ControlRect(1); }

@@ -66,6 +66,12 @@ class QtWindow final : public Window {
   bool IsVisible() const;
   // The widget that is the window, e.g. for shortcuts and tests.
   QWidget* widget() const;
+  // The QtWindow whose widget `object` is, or null.
+  static QtWindow* FromWidget(const QObject* object);
+  std::shared_ptr<ContentView> content() const { return content_; }
+  // Where the content starts below the window's top, in points: 0 with the
+  // full-size content flag, else the strip's height.
+  double ContentTop() const;
   std::uint64_t style_mask() const { return style_mask_; }
 
   // Where the strip's controls are, in window points.
@@ -80,7 +86,6 @@ class QtWindow final : public Window {
   class Host;
   friend class Host;
 
-  double ContentTop() const;
   void ApplySizeLimits();
   void UserClosed();
 

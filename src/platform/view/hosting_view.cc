@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/view/accessibility.h"
 #include "platform/view/hit_test.h"
 #include "platform/view/painter.h"
 
@@ -242,6 +243,21 @@ bool HostingView::KeyDown(Key key) {
   if (key != Key::kReturn) return false;
   int button = DefaultActionButton(layout_);
   if (button < 0) return false;
+  std::function<void()> action = layout_.items()[button].node->action;
+  if (action) action();
+  return true;
+}
+
+std::vector<AccessibleElement> HostingView::AccessibleElements() {
+  EnsureBuilt();
+  return view::AccessibleElements(layout_);
+}
+
+bool HostingView::PressAccessibleElement(std::uint64_t id) {
+  EnsureBuilt();
+  const int button = AccessibleButton(layout_, id);
+  if (button < 0) return false;
+  // The action may rebuild the tree that holds it: run a copy.
   std::function<void()> action = layout_.items()[button].node->action;
   if (action) action();
   return true;

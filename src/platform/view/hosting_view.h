@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/run_loop.h"
 #include "platform/view/animation.h"
@@ -64,6 +65,11 @@ class HostingView final : public ContentView {
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
   // With this installed, a spinner's step repaints only the spinner's frame.
   void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
+  // The current tree's buttons and texts (view/accessibility.h); a press runs
+  // the button's action as a click would, and works whether or not a pointer
+  // press is in progress.
+  std::vector<AccessibleElement> AccessibleElements() override;
+  bool PressAccessibleElement(std::uint64_t id) override;
 
   // The current (end-state) layout; frames of tagged nodes for tests and tools.
   const LayoutResult& layout() const { return layout_; }

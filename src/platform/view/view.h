@@ -16,6 +16,8 @@
 //                             LayoutResult::FrameOf("tag") (layout.h); TextMeasurer
 //                             (text_measurer.h)
 //   Interaction ............. HitTest, DefaultActionButton (hit_test.h)
+//   Accessibility ........... AccessibleElements(layout): shown buttons and texts with
+//                             role, name, frame and id (accessibility.h)
 //   Drawing ................. Canvas (canvas.h), Painter (painter.h)
 //   Hosting and state ....... HostingView: Rebuild(), WithAnimation(animation, mutate)
 //                             (hosting_view.h)

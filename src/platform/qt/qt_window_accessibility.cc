@@ -1,0 +1,220 @@
+#include "platform/qt/qt_window_accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/qt_window.h"
+
+namespace zelvo {
+namespace {
+
+std::vector<AccessibleElement> ElementsOf(QWidget* widget) {
+  QtWindow* window = QtWindow::FromWidget(widget);
+  if (window == nullptr) return {};
+  std::shared_ptr<ContentView> content = window->content();
+  return content ? content->AccessibleElements() : std::vector<AccessibleElement>{};
+}
+
+// One element of the content. Holds only the window's widget and the element's
+// id; everything else is read from the content when asked.
+class ElementInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  ElementInterface(QWidget* widget, std::uint64_t id) : widget_(widget), id_(id) {}
+
+  std::uint64_t id() const { return id_; }
+
+  bool isValid() const override { return Current(nullptr); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return widget_ ? widget_->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return widget_ ? QAccessible::queryAccessibleInterface(widget_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text t) const override {
+    AccessibleElement element;
+    if (t != QAccessible::Name || !Current(&element)) return {};
+    return QString::fromStdString(element.name);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    AccessibleElement element;
+    if (!Current(&element)) return {};
+    QtWindow* window = QtWindow::FromWidget(widget_.data());
+    const double top = window != nullptr ? window->ContentTop() : 0;
+    const QPointF origin = widget_->mapToGlobal(QPointF(element.frame.x, element.frame.y + top));
+    return QRectF(origin, QSizeF(element.frame.width, element.frame.height)).toAlignedRect();
+  }
+
+  QAccessible::Role role() const override {
+    AccessibleElement element;
+    Current(&element);
+    return element.role == AccessibleElement::Role::kButton ? QAccessible::Button
+                                                            : QAccessible::StaticText;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!Current(nullptr)) {
+      state.invisible = true;
+      state.disabled = true;
+    }
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+  }
+
+  // QAccessibleActionInterface: buttons press, texts do nothing.
+  QStringList actionNames() const override {
+    AccessibleElement element;
+    if (!Current(&element) || element.role != AccessibleElement::Role::kButton) return {};
+    return {pressAction()};
+  }
+  void doAction(const QString& name) override {
+    if (name != pressAction() || !widget_) return;
+    QtWindow* window = QtWindow::FromWidget(widget_.data());
+    if (window == nullptr) return;
+    // Held: the press may replace the content.
+    if (std::shared_ptr<ContentView> content = window->content()) {
+      content->PressAccessibleElement(id_);
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  // Whether the element is still shown; fills `out` with it when it is.
+  bool Current(AccessibleElement* out) const {
+    if (!widget_) return false;
+    for (const AccessibleElement& element : ElementsOf(widget_.data())) {
+      if (element.id == id_) {
+        if (out != nullptr) *out = element;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  QPointer<QWidget> widget_;
+  const std::uint64_t id_;
+};
+
+// The window: a widget whose children are the content's elements.
+class WindowInterface final : public QAccessibleWidget {
+ public:
+  explicit WindowInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+  ~WindowInterface() override {
+    for (const auto& [id, accessible_id] : children_) {
+      if (QAccessible::accessibleInterface(accessible_id) != nullptr) {
+        QAccessible::deleteAccessibleInterface(accessible_id);
+      }
+    }
+  }
+
+  int childCount() const override { return static_cast<int>(ElementsOf(widget()).size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<AccessibleElement> elements = ElementsOf(widget());
+    if (index < 0 || index >= static_cast<int>(elements.size())) return nullptr;
+    return ChildFor(elements[index].id);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const auto* element = dynamic_cast<const ElementInterface*>(child);
+    if (element == nullptr) return -1;
+    const std::vector<AccessibleElement> elements = ElementsOf(widget());
+    for (size_t i = 0; i < elements.size(); ++i) {
+      if (elements[i].id == element->id()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = childCount() - 1; i >= 0; --i) {
+      QAccessibleInterface* c = child(i);
+      if (c != nullptr && c->rect().contains(x, y)) return c;
+    }
+    return nullptr;
+  }
+
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  // Tells the listeners what changed since the last call.
+  void Refresh() {
+    const std::vector<AccessibleElement> now = ElementsOf(widget());
+    bool reordered = now.size() != last_.size();
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (!reordered && (now[i].id != last_[i].id || now[i].role != last_[i].role)) {
+        reordered = true;
+      }
+    }
+    for (const AccessibleElement& element : now) {
+      for (const AccessibleElement& before : last_) {
+        if (before.id == element.id && before.name != element.name) {
+          QAccessibleEvent event(ChildFor(element.id), QAccessible::NameChanged);
+          QAccessible::updateAccessibility(&event);
+        }
+      }
+    }
+    last_ = now;
+    if (reordered) {
+      QAccessibleEvent event(widget(), QAccessible::ObjectReorder);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+
+ private:
+  QAccessibleInterface* ChildFor(std::uint64_t id) const {
+    auto it = children_.find(id);
+    if (it != children_.end()) {
+      if (QAccessibleInterface* known = QAccessible::accessibleInterface(it->second)) return known;
+    }
+    auto* made = new ElementInterface(widget(), id);
+    children_[id] = QAccessible::registerAccessibleInterface(made);
+    return made;
+  }
+
+  // By element id; the cache owns the interfaces. Bounded by the places of
+  // the tree that ever held a button or a text.
+  mutable std::map<std::uint64_t, QAccessible::Id> children_;
+  std::vector<AccessibleElement> last_;
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (QtWindow::FromWidget(widget) == nullptr) return nullptr;
+  return new WindowInterface(widget);
+}
+
+}  // namespace
+
+void QtWindowAccessibility::Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(&Factory);
+}
+
+void QtWindowAccessibility::ContentChanged(QWidget* window_widget) {
+  if (!QAccessible::isActive() || window_widget == nullptr) return;
+  auto* window =
+      dynamic_cast<WindowInterface*>(QAccessible::queryAccessibleInterface(window_widget));
+  if (window != nullptr) window->Refresh();
+}
+
+}  // namespace zelvo

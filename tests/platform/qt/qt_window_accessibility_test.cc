@@ -1,0 +1,207 @@
+#include "platform/qt/qt_window_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEvent>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_run_loop.h"
+#include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/qt_window.h"
+#include "platform/view/hosting_view.h"
+#include "platform/view/view.h"
+
+namespace zelvo {
+namespace {
+
+using view::Node;
+
+// A window's content in outline: a heading, the install button with a title
+// and a subtitle, and the two-button language toggle in the corner.
+struct Screen {
+  bool zh = false;
+  bool busy = false;
+  int installs = 0;
+
+  Node Body() {
+    Node install = busy ? view::HStack(view::VAlign::kCenter, 8,
+                                       {view::Spinner(view::Color::White()),
+                                        view::Text(zh ? "正在安装..." : "Installing...")})
+                        : view::Button(view::VStack(view::HAlign::kCenter, 2,
+                                                    {view::Text(zh ? "安装" : "Install"),
+                                                     view::Text(zh ? "一键" : "One click")}),
+                                       [this] { ++installs; })
+                              .DefaultActionShortcut();
+    Node toggle = view::HStack(view::VAlign::kCenter, 4,
+                               {view::Button(view::Text("中"), [this] { zh = true; }),
+                                view::Button(view::Text("EN"), [this] { zh = false; })});
+    return view::ZStack(
+        view::Alignment::Center(),
+        {view::Rectangle().Fill(view::Color::Black()).IgnoresSafeArea(),
+         view::VStack(view::HAlign::kCenter, 16,
+                      {view::Text(zh ? "安装器" : "Installer").Font(28), install}),
+         toggle.Padding(view::Edges::kTop, 14)
+             .Padding(view::Edges::kTrailing, 18)
+             .Frame(view::FlexibleFrame{.max_width = view::kInfinity,
+                                        .max_height = view::kInfinity,
+                                        .alignment = view::Alignment::TopTrailing()})});
+  }
+};
+
+class QtWindowAccessibilityTest : public ::testing::Test {
+ protected:
+  QtWindowAccessibilityTest()
+      : window_(nullptr, {100, 80, 520, 520},
+                kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable |
+                    kWindowStyleFullSizeContentView) {
+    host_ =
+        std::make_shared<view::HostingView>([this] { return screen_.Body(); }, loop_, measurer_);
+    window_.SetTitle("Zelvo Installer");
+    window_.SetContentView(host_);
+    window_.MakeKeyAndOrderFront();
+  }
+
+  QAccessibleInterface* Root() const {
+    return QAccessible::queryAccessibleInterface(window_.widget());
+  }
+
+  struct Seen {
+    QAccessible::Role role;
+    std::string name;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> Children() const {
+    std::vector<Seen> out;
+    QAccessibleInterface* root = Root();
+    for (int i = 0; i < root->childCount(); ++i) {
+      QAccessibleInterface* child = root->child(i);
+      out.push_back({child->role(), child->text(QAccessible::Name).toStdString()});
+    }
+    return out;
+  }
+  QAccessibleInterface* ChildNamed(const std::string& name) const {
+    QAccessibleInterface* root = Root();
+    for (int i = 0; i < root->childCount(); ++i) {
+      if (root->child(i)->text(QAccessible::Name).toStdString() == name) return root->child(i);
+    }
+    return nullptr;
+  }
+
+  QtRunLoop loop_;
+  view::QtTextMeasurer measurer_;
+  Screen screen_;
+  QtWindow window_;
+  std::shared_ptr<view::HostingView> host_;
+};
+
+TEST_F(QtWindowAccessibilityTest, WindowListsTheContentsButtonsAndTextsWithRolesAndNames) {
+  QAccessibleInterface* root = Root();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->role(), QAccessible::Window);
+  EXPECT_EQ(root->text(QAccessible::Name), QStringLiteral("Zelvo Installer"));
+  const std::vector<Seen> expected = {
+      {QAccessible::StaticText, "Installer"},
+      {QAccessible::Button, "Install One click"},
+      {QAccessible::Button, "中"},
+      {QAccessible::Button, "EN"},
+  };
+  EXPECT_EQ(Children(), expected);
+
+  // Each child knows its parent and its place, and lies inside the window on
+  // the screen, where the content drew it.
+  const QRect window_rect(window_.widget()->mapToGlobal(QPoint(0, 0)), window_.widget()->size());
+  for (int i = 0; i < root->childCount(); ++i) {
+    QAccessibleInterface* child = root->child(i);
+    EXPECT_TRUE(child->isValid());
+    EXPECT_EQ(child->parent(), root);
+    EXPECT_EQ(root->indexOfChild(child), i);
+    EXPECT_TRUE(window_rect.contains(child->rect())) << i;
+    EXPECT_EQ(root->childAt(child->rect().center().x(), child->rect().center().y()), child);
+  }
+  // The same element gives the same interface on every query.
+  EXPECT_EQ(root->child(1), root->child(1));
+  const Rect frame = host_->AccessibleElements()[1].frame;
+  EXPECT_EQ(
+      root->child(1)->rect().topLeft(),
+      window_.widget()->mapToGlobal(QPoint(static_cast<int>(frame.x), static_cast<int>(frame.y))));
+}
+
+TEST_F(QtWindowAccessibilityTest, PressActionRunsTheButtonAndNamesFollowTheState) {
+  QAccessibleInterface* install = ChildNamed("Install One click");
+  ASSERT_NE(install, nullptr);
+  QAccessibleActionInterface* actions = install->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(screen_.installs, 1);
+  actions->doAction(QAccessibleActionInterface::showMenuAction());
+  EXPECT_EQ(screen_.installs, 1);
+
+  // A text offers no action.
+  QAccessibleInterface* heading = ChildNamed("Installer");
+  ASSERT_NE(heading, nullptr);
+  ASSERT_NE(heading->actionInterface(), nullptr);
+  EXPECT_TRUE(heading->actionInterface()->actionNames().isEmpty());
+
+  // The toggle switches the language; the same interfaces read the new texts.
+  ChildNamed("中")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  host_->Rebuild();
+  EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("安装器"));
+  EXPECT_EQ(install->text(QAccessible::Name), QStringLiteral("安装 一键"));
+
+  // The button becomes a busy box: its interface is no longer valid and presses
+  // nothing; the busy text is read as a text.
+  screen_.busy = true;
+  host_->Rebuild();
+  EXPECT_FALSE(install->isValid());
+  install->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(screen_.installs, 1);
+  ASSERT_NE(ChildNamed("正在安装..."), nullptr);
+  EXPECT_EQ(ChildNamed("正在安装...")->role(), QAccessible::StaticText);
+}
+
+std::vector<std::pair<QAccessible::Event, QString>>* g_events = nullptr;
+void RecordEvent(QAccessibleEvent* event) {
+  QAccessibleInterface* iface = event->accessibleInterface();
+  g_events->emplace_back(event->type(), iface ? iface->text(QAccessible::Name) : QString());
+}
+
+TEST_F(QtWindowAccessibilityTest, ListenersHearOfChangedNamesAndOfANewSetOfElements) {
+  std::vector<std::pair<QAccessible::Event, QString>> events;
+  g_events = &events;
+  QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&RecordEvent);
+  QAccessible::setActive(true);
+  Root()->childCount();  // an assistive tool has looked at the window
+
+  screen_.zh = true;
+  host_->Rebuild();
+  QtWindowAccessibility::ContentChanged(window_.widget());  // the first look, recorded
+  events.clear();
+  screen_.zh = false;
+  host_->Rebuild();
+  auto count = [&](QAccessible::Event type, const QString& name) {
+    int n = 0;
+    for (const auto& e : events) n += e.first == type && (name.isNull() || e.second == name);
+    return n;
+  };
+  EXPECT_EQ(count(QAccessible::NameChanged, QStringLiteral("Installer")), 1);
+  EXPECT_EQ(count(QAccessible::NameChanged, QStringLiteral("Install One click")), 1);
+  EXPECT_EQ(count(QAccessible::ObjectReorder, QString()), 0);
+
+  events.clear();
+  screen_.busy = true;
+  host_->Rebuild();
+  EXPECT_EQ(count(QAccessible::ObjectReorder, QString()), 1);
+
+  QAccessible::setActive(false);
+  QAccessible::installUpdateHandler(previous);
+  g_events = nullptr;
+}
+
+}  // namespace
+}  // namespace zelvo
