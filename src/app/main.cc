@@ -25,12 +25,19 @@
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_workspace.h"
 #include "ui/installer_view.h"
+#ifdef ZELVO_BENCHMARK_HOOKS
+#include "platform/qt/qt_first_frame_marker.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace zelvo;
 
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
+#ifdef ZELVO_BENCHMARK_HOOKS
+  // Benchmark builds only: bench/compare.sh learns when the first frame is done.
+  QtFirstFrameMarker::InstallFromEnvironment();
+#endif
 
   QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
   QtImageLibrary::SetShared(&images);

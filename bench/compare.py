@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""The driver of bench/compare.sh: measures the installer side by side with a
+bare Qt window of the same size, in the same run, and judges the figures
+against the design's budgets.
+
+Runs the two programs alternately (a warm-up pair first, then --pairs pairs,
+the order swapped every pair so that drift of the machine's load hits both)
+under Xvfb and offscreen, and for each run records:
+  start to first frame   from just before the process is started to the first
+                         frame painted (the benchmark build's marker file)
+  peak RSS               VmHWM, read before the process is ended
+  CPU over idle seconds  the process's threads' run time (schedstat) over
+                         --idle-seconds after a 1 s settle, and its voluntary
+                         context switches (how often it woke up)
+Then, under Xvfb, runs the installer alone with a run in progress (Return
+pressed; the local HTTPS server's remote script sleeps, so the spinner turns)
+and records its CPU over the same time. Last, the Google Benchmark figures of
+zelvo_bench (offscreen). Prints medians, ratios and PASS/FAIL, and writes the
+table as Markdown when asked. Exit status 0 when every budget holds.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PORT = 7443
+SCRIPT_PATH = "zelvo/install-zelvo-app-dov.sh"
+WINDOW_TITLE = "Zelvo Installer"
+INSTALL_ID = re.compile(r"zelvo-install-[0-9]+")
+MIB = 1024 * 1024
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, predicate, timeout=30.0, interval=0.002):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+# --- what /proc tells about a process ---
+
+def tasks(pid):
+    return glob.glob("/proc/%d/task/*" % pid)
+
+
+def cpu_ns(pid):
+    """Run time of all the process's threads, in nanoseconds."""
+    total = 0
+    for task in tasks(pid):
+        try:
+            with open(task + "/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that just ended
+    return total
+
+
+def wakeups(pid):
+    """Voluntary context switches of all the process's threads."""
+    total = 0
+    for task in tasks(pid):
+        try:
+            with open(task + "/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except (OSError, ValueError):
+            pass
+    return total
+
+
+def peak_rss_bytes(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    raise Failure("no VmHWM for %d" % pid)
+
+
+# --- the world the programs run in ---
+
+class World:
+    def __init__(self, source_dir):
+        self.source_dir = source_dir
+        self.root = tempfile.mkdtemp(prefix="zelvo-bench-")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.display = None
+        self.xvfb = None
+        self.server = None
+        self.cert = None
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+    def start_server(self):
+        """The remote installation script sleeps: a run stays in progress."""
+        served = os.path.join(self.root, "served")
+        os.makedirs(os.path.join(served, os.path.dirname(SCRIPT_PATH)))
+        with open(os.path.join(served, SCRIPT_PATH), "w") as f:
+            f.write("#!/bin/bash\nsleep 3600\n")
+        cert_dir = os.path.join(self.root, "cert")
+        subprocess.run([os.path.join(self.source_dir, "tests/support/make_cert.sh"), cert_dir],
+                       check=True, stdout=subprocess.DEVNULL)
+        self.cert = os.path.join(cert_dir, "cert.pem")
+
+        def start():
+            self.server = subprocess.Popen(
+                [sys.executable, os.path.join(self.source_dir, "tests/support/https_server.py"),
+                 "--dir", served, "--cert", self.cert, "--key", os.path.join(cert_dir, "key.pem"),
+                 "--port", str(PORT), "--host", "127.0.0.1"],
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if self.server.stdout.readline().strip() == "READY %d" % PORT:
+                return True
+            self.server.wait()
+            time.sleep(1)  # the port is taken (another test's server): try again
+            return False
+        wait_for("the HTTPS server on port %d" % PORT, start, timeout=120)
+
+    def env(self, mode, extra=None):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "LANG": "C.UTF-8",
+            "LANGUAGE": "en_US",
+            "XDG_RUNTIME_DIR": self.runtime,
+        }
+        if mode == "xvfb":
+            env["DISPLAY"] = self.display
+            env["QT_QPA_PLATFORM"] = "xcb"
+        else:
+            env["QT_QPA_PLATFORM"] = "offscreen"
+        env.update(extra or {})
+        return env
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
+                                capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def close(self):
+        for process in (self.server, self.xvfb):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def end(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+# --- one run ---
+
+def run_once(world, binary, mode, idle_seconds):
+    marker = os.path.join(world.root, "first-frame")
+    if os.path.exists(marker):
+        os.unlink(marker)
+    env = world.env(mode, {"ZELVO_BENCH_FIRST_FRAME_FILE": marker})
+
+    def marked():
+        try:
+            with open(marker) as f:
+                text = f.read()
+            return int(text) if text.endswith("\n") else None
+        except (OSError, ValueError):
+            return None
+
+    start = time.monotonic_ns()
+    process = subprocess.Popen([binary], env=env, cwd=world.root, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        def first_frame():
+            if process.poll() is not None:
+                raise Failure("%s ended with status %s before its first frame"
+                              % (binary, process.returncode))
+            return marked()
+        painted = wait_for("the first frame of " + binary, first_frame)
+        time.sleep(1.0)
+        cpu0, woke0 = cpu_ns(process.pid), wakeups(process.pid)
+        time.sleep(idle_seconds)
+        cpu1, woke1 = cpu_ns(process.pid), wakeups(process.pid)
+        rss = peak_rss_bytes(process.pid)
+        if process.poll() is not None:
+            raise Failure("%s ended during the run" % binary)
+    finally:
+        end(process)
+    return {
+        "first_frame_ms": (painted - start) / 1e6,
+        "rss_mib": rss / MIB,
+        "idle_cpu_ms": (cpu1 - cpu0) / 1e6,
+        "idle_wakeups": woke1 - woke0,
+    }
+
+
+def spinner_run(world, installer, seconds):
+    """The installer with a run in progress: Return pressed, the remote script
+    sleeping, the spinner turning. Returns the CPU milliseconds over `seconds`."""
+    trace = os.path.join(world.root, "trace")
+    if os.path.exists(trace):
+        os.unlink(trace)
+    env = world.env("xvfb", {"ZELVO_TEST_TRACE_FILE": trace, "TERMINAL": "xterm",
+                             "CURL_CA_BUNDLE": world.cert})
+
+    def lines():
+        try:
+            with open(trace) as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+    process = subprocess.Popen([installer], env=env, cwd=world.root, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    install_id = None
+    try:
+        wait_for("the idle installer", lambda: "state idle" in lines(), interval=0.05)
+
+        def window():
+            for w in world.xdotool("search", "--onlyvisible", "--name",
+                                   "^%s$" % WINDOW_TITLE).split():
+                return w
+            return None
+        w = wait_for("the installer's window", window, interval=0.05)
+
+        def focused():
+            world.xdotool("windowfocus", w)
+            return world.xdotool("getwindowfocus") == w
+        wait_for("the focus", focused, interval=0.1)
+        world.xdotool("key", "Return")
+        started = wait_for("the run to start", lambda: [l for l in lines()
+                                                        if l.startswith("state installing(")],
+                           interval=0.05)
+        install_id = INSTALL_ID.search(started[0]).group(0)
+        wait_for("the terminal of " + install_id,
+                 lambda: world.xdotool("search", "--name", install_id), interval=0.1)
+        time.sleep(1.0)  # the change to the busy form has finished animating
+        cpu0 = cpu_ns(process.pid)
+        time.sleep(seconds)
+        cpu1 = cpu_ns(process.pid)
+        after = lines()[lines().index(started[0]):]
+        if any(l.startswith("state ") and not l.startswith("state installing(") for l in after):
+            raise Failure("the run ended during the measurement: %s" % after)
+        if process.poll() is not None:
+            raise Failure("the installer ended during the run")
+    finally:
+        end(process)
+        if install_id:
+            for terminal in world.xdotool("search", "--name", install_id).split():
+                pid = world.xdotool("getwindowpid", terminal)
+                if pid.isdigit():
+                    try:
+                        os.kill(int(pid), signal.SIGTERM)
+                    except ProcessLookupError:
+                        pass
+            time.sleep(0.2)
+            for ext in (".command", ".status"):
+                path = os.path.join("/tmp", install_id + ext)
+                if os.path.lexists(path):
+                    os.unlink(path)
+    return (cpu1 - cpu0) / 1e6
+
+
+# --- Google Benchmark ---
+
+def google_benchmarks(world, bench, repetitions):
+    out = os.path.join(world.root, "bench.json")
+    result = subprocess.run(
+        [bench, "--benchmark_repetitions=%d" % repetitions,
+         "--benchmark_report_aggregates_only=true",
+         "--benchmark_out=" + out, "--benchmark_out_format=json"],
+        env=world.env("offscreen"), capture_output=True, text=True, cwd=world.root)
+    if result.returncode != 0:
+        raise Failure("zelvo_bench failed:\n" + result.stdout[-2000:] + result.stderr[-2000:])
+    medians = {}
+    with open(out) as f:
+        report = json.load(f)
+    for b in report["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            medians[b["run_name"]] = b["real_time"] * scale  # milliseconds
+    growth = None
+    lines = []
+    for line in result.stdout.splitlines():
+        if line.startswith("STATUS_TICK_HEAP_GROWTH_BYTES"):
+            growth = [int(x) for x in line.split()[1:]]
+        elif line.startswith("status tick"):
+            lines.append(line)
+    return medians, growth, lines
+
+
+# --- the table ---
+
+class Table:
+    def __init__(self):
+        self.rows = []
+        self.failed = False
+
+    def add(self, figure, mode, bare, installer, ratio, budget, ok):
+        if ok is False:
+            self.failed = True
+        verdict = "" if ok is None else ("PASS" if ok else "FAIL")
+        self.rows.append((figure, mode, bare, installer, ratio, budget, verdict))
+
+    def text(self):
+        header = ("figure", "mode", "bare window", "installer", "ratio/diff", "budget", "result")
+        widths = [max(len(str(r[i])) for r in self.rows + [header]) for i in range(7)]
+        out = []
+        for r in [header] + self.rows:
+            out.append("  ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip())
+        return "\n".join(out)
+
+    def markdown(self):
+        header = ("figure", "mode", "bare window", "installer", "ratio / diff", "budget", "result")
+        out = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+        for r in self.rows:
+            out.append("| " + " | ".join(str(c) for c in r) + " |")
+        return "\n".join(out)
+
+
+def med(runs, key):
+    return statistics.median(r[key] for r in runs)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--pairs", type=int, default=10)
+    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--spinner-runs", type=int, default=10)
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--markdown")
+    args = parser.parse_args()
+
+    load_before = os.getloadavg()
+    started = time.monotonic()
+    world = World(args.source)
+    table = Table()
+    try:
+        world.start_display()
+        world.start_server()
+        runs = {}
+        for mode in ("xvfb", "offscreen"):
+            bare_runs, installer_runs = [], []
+            for pair in range(args.pairs + 1):  # pair 0 warms up
+                order = [("bare", args.bare), ("installer", args.installer)]
+                if pair % 2:
+                    order.reverse()
+                for name, binary in order:
+                    figures = run_once(world, binary, mode, args.idle_seconds)
+                    if pair > 0:
+                        (bare_runs if name == "bare" else installer_runs).append(figures)
+                print("%s pair %d/%d done" % (mode, pair, args.pairs), file=sys.stderr, flush=True)
+            runs[mode] = (bare_runs, installer_runs)
+
+        spinner_ms = []
+        for i in range(args.spinner_runs + 1):
+            ms = spinner_run(world, args.installer, args.idle_seconds)
+            if i > 0:
+                spinner_ms.append(ms)
+            print("spinner run %d/%d done" % (i, args.spinner_runs), file=sys.stderr, flush=True)
+
+        medians, growth, tick_lines = google_benchmarks(world, args.bench, args.repetitions)
+    finally:
+        world.close()
+    load_after = os.getloadavg()
+
+    secs = "%g s" % args.idle_seconds
+    for mode in ("xvfb", "offscreen"):
+        bare, inst = runs[mode]
+        b, i = med(bare, "first_frame_ms"), med(inst, "first_frame_ms")
+        table.add("start to first frame (ms)", mode, "%.1f" % b, "%.1f" % i, "%.2f x" % (i / b),
+                  "<= 1.5 x", i <= 1.5 * b)
+    for mode in ("xvfb", "offscreen"):
+        bare, inst = runs[mode]
+        b, i = med(bare, "rss_mib"), med(inst, "rss_mib")
+        table.add("peak RSS (MiB)", mode, "%.1f" % b, "%.1f" % i, "%+.1f MiB" % (i - b),
+                  "<= +15 MiB", i <= b + 15)
+    for mode in ("xvfb", "offscreen"):
+        bare, inst = runs[mode]
+        b, i = med(bare, "idle_cpu_ms"), med(inst, "idle_cpu_ms")
+        bw, iw = med(bare, "idle_wakeups"), med(inst, "idle_wakeups")
+        # "Nothing": no timer and no repaint. A 0.6 s timer alone would wake the
+        # process ~17 times in 10 s and the spinner 120 times; allow a handful
+        # beyond what the bare window does, and CPU within 5 ms of it.
+        ok = i <= max(2 * b, b + 5) and iw <= bw + 5
+        table.add("CPU over %s idle (ms)" % secs, mode, "%.1f" % b, "%.1f" % i,
+                  "%+.1f ms" % (i - b), "nothing (~bare)", ok)
+        table.add("wake-ups over %s idle" % secs, mode, "%g" % bw, "%g" % iw,
+                  "%+g" % (iw - bw), "~bare (+5)", iw <= bw + 5)
+    s = statistics.median(spinner_ms)
+    share = s / (args.idle_seconds * 1000) * 100
+    table.add("CPU over %s, spinner turning (ms)" % secs, "xvfb", "-", "%.1f (%.2f %% of a core)"
+              % (s, share), "-", "< 3 % of a core", share < 3)
+
+    def gb(name, label, budget=None, ok=None, unit="ms"):
+        if name not in medians:
+            table.add(label, "offscreen", "-", "missing", "-", budget or "-", False)
+            return
+        value = medians[name] if unit == "ms" else medians[name] * 1000
+        table.add(label, "offscreen", "-", ("%.3f" if unit == "ms" else "%.1f") % value, "-",
+                  budget or "-", ok(medians[name]) if ok else None)
+    gb("BM_FullFrame", "one full frame, 520x520 (ms)", "< 4 ms", lambda v: v < 4)
+    gb("BM_FirstFrame", "first frame, caches cold (ms)")
+    gb("BM_LayoutPass", "one layout pass (us)", unit="us")
+    gb("BM_BodyAndLayout", "body + layout (us)", unit="us")
+    gb("BM_StatusTickWithoutFile", "status tick, no file (us)", "one lstat", None, unit="us")
+    gb("BM_StatusTickWithFile", "status tick, file read (us)", "one small read", None, unit="us")
+    if growth is None:
+        table.add("heap growth, 10,000 ticks (bytes)", "-", "-", "missing", "-", "0", False)
+    else:
+        table.add("heap growth, 10,000 ticks (bytes)", "-", "-",
+                  "%d without file, %d with" % tuple(growth), "-", "0", growth == [0, 0])
+
+    machine = "nproc %d; load average %.2f %.2f %.2f before, %.2f %.2f %.2f after; %.0f s" % (
+        os.cpu_count(), *load_before, *load_after, time.monotonic() - started)
+    print()
+    print(table.text())
+    for line in tick_lines:
+        print(line)
+    print("pairs %d (after one warm-up pair), spinner runs %d; medians" % (args.pairs,
+                                                                         args.spinner_runs))
+    print(machine)
+    print("RESULT: %s" % ("FAIL" if table.failed else "PASS (every budget)"))
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(table.markdown() + "\n\n")
+            for line in tick_lines:
+                f.write("    " + line + "\n")
+            f.write("\n%d pairs after a warm-up pair, %d spinner runs; medians. Machine: %s.\n"
+                    % (args.pairs, args.spinner_runs, machine))
+    return 1 if table.failed else 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as e:
+        print("BENCH ERROR: %s" % e, file=sys.stderr)
+        sys.exit(2)

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Measures the installer side by side with a bare Qt 520 x 520 window and judges
+# the figures against the budgets of the design (ARCHITECTURE.md, section 8):
+# start to first frame, peak RSS and idle CPU under Xvfb and offscreen, CPU
+# while the spinner turns (a run against a local HTTPS server whose remote
+# script sleeps), and the Google Benchmark figures (frame, layout, status tick).
+#
+#   bench/compare.sh [--pairs N] [--idle-seconds S] [--spinner-runs N] [--markdown FILE]
+#
+# Builds in build-bench/ (Release, with the benchmark-only first-frame marker).
+# Runs in a network namespace of its own when it can (root), so that the local
+# server's port cannot meet another test's server. Prints a table with medians,
+# ratios and PASS/FAIL; exit status 0 when every budget holds. Takes about 15
+# minutes with the defaults (10 pairs, 10 s idle).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+
+if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
+  tools/setup
+  build=build-bench
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON \
+    -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build.cmake.log" ||
+    { cat "$build.cmake.log"; exit 1; }
+  cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window zelvo_bench
+  if [ "$(id -u)" = 0 ] && unshare --net true 2> /dev/null; then
+    exec unshare --net env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" "$@"
+  fi
+  echo "note: no network namespace; the local server shares port 7443 with the machine" >&2
+fi
+if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" = 1 ]; then ip link set lo up; fi
+
+build="$source_dir/build-bench"
+exec python3 "$source_dir/bench/compare.py" --source "$source_dir" \
+  --installer "$build/src/zelvo-installer" --bare "$build/bench/bare-window" \
+  --bench "$build/bench/zelvo_bench" "$@"
