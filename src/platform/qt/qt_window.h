@@ -9,6 +9,7 @@
 
 #include "platform/window.h"
 
+class QObject;
 class QPainter;
 class QWidget;
 

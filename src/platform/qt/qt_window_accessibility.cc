@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_window.h"
@@ -155,23 +156,14 @@ class WindowInterface final : public QAccessibleWidget {
 
   // Tells the listeners what changed since the last call.
   void Refresh() {
-    const std::vector<AccessibleElement> now = ElementsOf(widget());
-    bool reordered = now.size() != last_.size();
-    for (size_t i = 0; i < now.size(); ++i) {
-      if (!reordered && (now[i].id != last_[i].id || now[i].role != last_[i].role)) {
-        reordered = true;
-      }
+    std::vector<AccessibleElement> now = ElementsOf(widget());
+    const QtWindowAccessibility::Changes changes = QtWindowAccessibility::Compare(last_, now);
+    last_ = std::move(now);
+    for (const std::uint64_t id : changes.renamed) {
+      QAccessibleEvent event(ChildFor(id), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&event);
     }
-    for (const AccessibleElement& element : now) {
-      for (const AccessibleElement& before : last_) {
-        if (before.id == element.id && before.name != element.name) {
-          QAccessibleEvent event(ChildFor(element.id), QAccessible::NameChanged);
-          QAccessible::updateAccessibility(&event);
-        }
-      }
-    }
-    last_ = now;
-    if (reordered) {
+    if (changes.reordered) {
       QAccessibleEvent event(widget(), QAccessible::ObjectReorder);
       QAccessible::updateAccessibility(&event);
     }
@@ -208,6 +200,21 @@ void QtWindowAccessibility::Install() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(&Factory);
+}
+
+QtWindowAccessibility::Changes QtWindowAccessibility::Compare(
+    const std::vector<AccessibleElement>& before, const std::vector<AccessibleElement>& now) {
+  Changes changes;
+  changes.reordered = now.size() != before.size();
+  for (size_t i = 0; i < now.size() && !changes.reordered; ++i) {
+    changes.reordered = now[i].id != before[i].id || now[i].role != before[i].role;
+  }
+  for (const AccessibleElement& element : now) {
+    for (const AccessibleElement& old : before) {
+      if (old.id == element.id && old.name != element.name) changes.renamed.push_back(element.id);
+    }
+  }
+  return changes;
 }
 
 void QtWindowAccessibility::ContentChanged(QWidget* window_widget) {

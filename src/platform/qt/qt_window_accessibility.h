@@ -1,6 +1,11 @@
 #ifndef ZELVO_PLATFORM_QT_QT_WINDOW_ACCESSIBILITY_H_
 #define ZELVO_PLATFORM_QT_QT_WINDOW_ACCESSIBILITY_H_
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+
 class QWidget;
 
 namespace zelvo {
@@ -32,6 +37,17 @@ class QtWindowAccessibility {
   // is listening, tells it which elements changed their name and whether the
   // set of elements changed. Costs nothing while nobody listens.
   static void ContentChanged(QWidget* window_widget);
+
+  // What ContentChanged tells, from the elements before and now: the ids whose
+  // name changed (in the order of `now`), and whether the list itself changed
+  // (ids or roles, in order).
+  struct Changes {
+    std::vector<std::uint64_t> renamed;
+    bool reordered = false;
+    bool operator==(const Changes&) const = default;
+  };
+  static Changes Compare(const std::vector<AccessibleElement>& before,
+                         const std::vector<AccessibleElement>& now);
 };
 
 }  // namespace zelvo

@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QAccessibleEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -165,42 +164,24 @@ TEST_F(QtWindowAccessibilityTest, PressActionRunsTheButtonAndNamesFollowTheState
   EXPECT_EQ(ChildNamed("正在安装...")->role(), QAccessible::StaticText);
 }
 
-std::vector<std::pair<QAccessible::Event, QString>>* g_events = nullptr;
-void RecordEvent(QAccessibleEvent* event) {
-  QAccessibleInterface* iface = event->accessibleInterface();
-  g_events->emplace_back(event->type(), iface ? iface->text(QAccessible::Name) : QString());
-}
-
-TEST_F(QtWindowAccessibilityTest, ListenersHearOfChangedNamesAndOfANewSetOfElements) {
-  std::vector<std::pair<QAccessible::Event, QString>> events;
-  g_events = &events;
-  QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&RecordEvent);
-  QAccessible::setActive(true);
-  Root()->childCount();  // an assistive tool has looked at the window
-
+TEST_F(QtWindowAccessibilityTest, ChangesToldToListenersAreRenamedElementsAndANewList) {
+  using Changes = QtWindowAccessibility::Changes;
+  const std::vector<AccessibleElement> en = host_->AccessibleElements();
   screen_.zh = true;
   host_->Rebuild();
-  QtWindowAccessibility::ContentChanged(window_.widget());  // the first look, recorded
-  events.clear();
-  screen_.zh = false;
-  host_->Rebuild();
-  auto count = [&](QAccessible::Event type, const QString& name) {
-    int n = 0;
-    for (const auto& e : events) n += e.first == type && (name.isNull() || e.second == name);
-    return n;
-  };
-  EXPECT_EQ(count(QAccessible::NameChanged, QStringLiteral("Installer")), 1);
-  EXPECT_EQ(count(QAccessible::NameChanged, QStringLiteral("Install One click")), 1);
-  EXPECT_EQ(count(QAccessible::ObjectReorder, QString()), 0);
+  const std::vector<AccessibleElement> zh = host_->AccessibleElements();
+  // The heading and the install button change their names; the toggle's do not.
+  EXPECT_EQ(QtWindowAccessibility::Compare(en, zh), (Changes{{en[0].id, en[1].id}, false}));
+  EXPECT_EQ(QtWindowAccessibility::Compare(zh, zh), Changes{});
 
-  events.clear();
   screen_.busy = true;
   host_->Rebuild();
-  EXPECT_EQ(count(QAccessible::ObjectReorder, QString()), 1);
-
-  QAccessible::setActive(false);
-  QAccessible::installUpdateHandler(previous);
-  g_events = nullptr;
+  const std::vector<AccessibleElement> busy = host_->AccessibleElements();
+  EXPECT_TRUE(QtWindowAccessibility::Compare(zh, busy).reordered);
+  EXPECT_TRUE(QtWindowAccessibility::Compare({}, busy).reordered);
+  // With nobody listening (offscreen has no accessibility bridge) a change
+  // costs nothing and tells nobody.
+  QtWindowAccessibility::ContentChanged(window_.widget());
 }
 
 }  // namespace

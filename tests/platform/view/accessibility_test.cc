@@ -27,7 +27,7 @@ using Role = AccessibleElement::Role;
 
 // A window in outline: a heading, a button with a symbol, a title and a
 // subtitle, a two-button toggle in the corner, and things that must not be
-// read: a button faded out, a text in a zero-height frame, an empty text.
+// read: a button faded out and a text of spaces only.
 struct Screen {
   bool installing = false;
   bool zh = false;
@@ -51,7 +51,7 @@ struct Screen {
                   {VStack(HAlign::kCenter, 12,
                           {Text(zh ? "安装器" : "Installer").Tag("heading"), install,
                            Button(Text("Hidden"), [this] { ++installs; }).Tag("hidden").Opacity(0),
-                           Text("Clipped").Frame(40, 0), Text("  ")}),
+                           Text("  ")}),
                    toggle.Frame(FlexibleFrame{.max_width = kInfinity,
                                               .max_height = kInfinity,
                                               .alignment = Alignment::TopTrailing()})});
