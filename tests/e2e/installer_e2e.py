@@ -29,6 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(HERE, "lib"))
+from waiting import TIMEOUT, Failure, check, wait_for  # noqa: E402
 
 PORT = 7443
 SCRIPT_PATH = "zelvo/install-zelvo-app-dov.sh"
@@ -37,28 +38,6 @@ IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
 INSTALL_ID = re.compile(r"zelvo-install-\d+")
 # Generous: only to end a hung test, never to measure anything.
-TIMEOUT = 45
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, predicate, timeout=TIMEOUT, interval=0.05):
-    """Polls `predicate` until it gives a true value, which is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Session:

@@ -21,31 +21,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
+from waiting import TIMEOUT, Failure, check, wait_for  # noqa: E402
 import xvfb  # noqa: E402
 
 # Only to end a hung test, never to measure anything.
-TIMEOUT = 45
 WINDOW_TITLE = "Zelvo Installer"
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, predicate, timeout=TIMEOUT, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def process_gone(pid):
