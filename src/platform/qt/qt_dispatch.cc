@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QThreadPool>
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "platform/qt/happens_before.h"
 
 namespace zelvo {
 namespace {
@@ -14,6 +17,21 @@ namespace {
 constexpr int kMaxWorkers = 16;
 
 int PriorityOf(QosClass qos) { return qos == QosClass::kUserInitiated ? 1 : 0; }
+
+// `work` wrapped so that ThreadSanitizer sees the hand-over through Qt's queue
+// (what the giver did before happens before the work), and the work's end
+// before whatever waits for `done_key` (the pool's end in the destructor).
+// Unchanged in builds without ThreadSanitizer.
+std::function<void()> HandedOver(std::function<void()> work, const void* done_key) {
+  if constexpr (!kHappensBeforeAnnotated) return work;
+  auto held = std::make_shared<std::function<void()>>(std::move(work));
+  HappensBefore(held.get());
+  return [held, done_key] {
+    HappensAfter(held.get());
+    (*held)();
+    HappensBefore(done_key);
+  };
+}
 
 }  // namespace
 
@@ -32,14 +50,16 @@ QtDispatch::~QtDispatch() {
   if (delay_thread_.joinable()) delay_thread_.join();
   pool_->clear();
   pool_->waitForDone();
+  HappensAfter(this);
 }
 
 void QtDispatch::MainAsync(std::function<void()> work) {
-  QMetaObject::invokeMethod(main_context_.get(), std::move(work), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(main_context_.get(), HandedOver(std::move(work), this),
+                            Qt::QueuedConnection);
 }
 
 void QtDispatch::GlobalAsync(QosClass qos, std::function<void()> work) {
-  pool_->start(std::move(work), PriorityOf(qos));
+  pool_->start(HandedOver(std::move(work), this), PriorityOf(qos));
 }
 
 void QtDispatch::GlobalAsyncAfter(QosClass qos, double delay_seconds, std::function<void()> work) {
@@ -78,7 +98,7 @@ void QtDispatch::RunDelayQueue() {
     Delayed due = std::move(delayed_.back());
     delayed_.pop_back();
     lock.unlock();
-    pool_->start(std::move(due.work), PriorityOf(due.qos));
+    pool_->start(HandedOver(std::move(due.work), this), PriorityOf(due.qos));
     lock.lock();
   }
 }
