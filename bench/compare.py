@@ -313,13 +313,17 @@ def google_benchmarks(world, bench, repetitions):
         env=world.env("offscreen"), capture_output=True, text=True, cwd=world.root)
     if result.returncode != 0:
         raise Failure("zelvo_bench failed:\n" + result.stdout[-2000:] + result.stderr[-2000:])
-    medians = {}
+    medians, single = {}, {}
     with open(out) as f:
         report = json.load(f)
     for b in report["benchmarks"]:
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         if b.get("aggregate_name") == "median":
-            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
             medians[b["run_name"]] = b["real_time"] * scale  # milliseconds
+        elif b.get("run_type", "iteration") == "iteration":
+            single.setdefault(b["run_name"], b["real_time"] * scale)
+    for name, value in single.items():  # one repetition: no aggregates
+        medians.setdefault(name, value)
     growth = None
     lines = []
     for line in result.stdout.splitlines():

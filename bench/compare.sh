@@ -19,9 +19,10 @@ source_dir=$(pwd)
 if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
   tools/setup
   build=build-bench
+  mkdir -p "$build"
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON \
-    -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build.cmake.log" ||
-    { cat "$build.cmake.log"; exit 1; }
+    -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build/configure.log" ||
+    { cat "$build/configure.log"; exit 1; }
   cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window zelvo_bench
   if [ "$(id -u)" = 0 ] && unshare --net true 2> /dev/null; then
     exec unshare --net env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" "$@"
