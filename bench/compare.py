@@ -442,14 +442,16 @@ def main():
               % (s, share), "-", "< 3 % of a core", share < 3)
 
     def gb(name, label, budget=None, ok=None, unit="ms"):
-        if name not in medians:
+        # Run names carry options after a slash: BM_StatusTickWithFile/manual_time.
+        found = [v for k, v in medians.items() if k == name or k.startswith(name + "/")]
+        if not found:
             table.add(label, "offscreen", "-", "missing", "-", budget or "-", False)
             return
-        value = medians[name] if unit == "ms" else medians[name] * 1000
+        value = found[0] if unit == "ms" else found[0] * 1000
         table.add(label, "offscreen", "-", ("%.3f" if unit == "ms" else "%.1f") % value, "-",
-                  budget or "-", ok(medians[name]) if ok else None)
+                  budget or "-", ok(found[0]) if ok else None)
     gb("BM_FullFrame", "one full frame, 520x520 (ms)", "< 4 ms", lambda v: v < 4)
-    gb("BM_FirstFrame", "first frame, caches cold (ms)")
+    gb("BM_FirstFrame", "first frame of a new window (ms)")
     gb("BM_LayoutPass", "one layout pass (us)", unit="us")
     gb("BM_BodyAndLayout", "body + layout (us)", unit="us")
     gb("BM_StatusTickWithoutFile", "status tick, no file (us)", "one lstat", None, unit="us")

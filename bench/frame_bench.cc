@@ -94,7 +94,8 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
-// The first frame of a fresh window, caches empty.
+// The first frame of a new window. The caches of drawing and fonts are the
+// process's, so this is not the process's first frame (bench/compare.sh times that).
 void BM_FirstFrame(benchmark::State& state) {
   QImage image(static_cast<int>(kSide), static_cast<int>(kSide),
                QImage::Format_ARGB32_Premultiplied);
