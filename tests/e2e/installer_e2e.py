@@ -57,6 +57,8 @@ class Session:
         self.cert = None
         self.install_ids = set()
         self._xvfb = None
+        # (uid, gid) to run the app as, without supplementary groups; None: as the test.
+        self.app_user = None
 
     # --- the world ---
 
@@ -105,9 +107,12 @@ class Session:
         # The trusted certificate, also for the curl that the terminal runs.
         env["CURL_CA_BUNDLE"] = self.cert or os.path.join(self.root, "no-cert.pem")
         self.app_log = open(os.path.join(self.root, "app.log"), "w")
+        user = {}
+        if self.app_user is not None:
+            user = {"user": self.app_user[0], "group": self.app_user[1], "extra_groups": []}
         self.app = subprocess.Popen([self.app_path], env=env, cwd=self.root,
                                     stdout=self.app_log, stderr=subprocess.STDOUT,
-                                    start_new_session=True)
+                                    start_new_session=True, **user)
 
     def close(self):
         if self.app is not None and self.app.poll() is None:

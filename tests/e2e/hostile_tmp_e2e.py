@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installer in a hostile /tmp: before the install is
+pressed, the test plants entries at the status and script paths of the coming
+seconds (/tmp/zelvo-install-<seconds>.status and .command, from one second
+before the press to 30 after, so the press surely lands in a planted second):
+links to a victim file outside /tmp, or regular files holding "0\\n" (the code a
+careless installer would take for success), planted by the app's own user or by
+another (throwaway) user. The app runs as the test's user, or as a throwaway
+user of its own, where the sticky /tmp stops it from replacing other users'
+entries.
+
+After the press, whatever happens:
+- the victim keeps its bytes, mode, owner and inode;
+- success is never shown: the served script fails with code 3, so a run that
+  goes ahead must end as failed(3);
+- a refused run shows the launch alert and the state stays idle;
+- the entries the app could not own are exactly as planted, and nothing the app
+  made is left in /tmp.
+Whatever fails, the planted entries and the throwaway users are removed.
+
+Runs as root to make the users; without root those cases skip (exit code 77).
+The kernel's fs.protected_* settings are printed; the assertions do not depend
+on them.
+
+Usage: hostile_tmp_e2e.py --app PATH CASE    (CASE: see CASES)
+"""
+
+import argparse
+import collections
+import os
+import pwd
+import re
+import stat
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "lib"))
+from installer_e2e import IDLE_TITLE, Session, remote_script  # noqa: E402
+from waiting import Failure, check, wait_for  # noqa: E402
+
+TMP = "/tmp"
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+SECONDS_BEFORE = 1
+SECONDS_AFTER = 30
+SCRIPT_EXIT = 3
+LAUNCH_ALERT = "alert Failed to launch Terminal"
+VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
+VICTIM_MODE = 0o640
+RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
+
+# kind: "link" (to the victim) or "zero" (a regular file holding "0\n").
+# where: the paths planted at every second. planter: "app" (the app's own user)
+# or "other" (a throwaway user). app: "test" (the test's own user, root in CI) or
+# "user" (a throwaway user). expect: "refused" (launch alert, state idle) or
+# "runs" (the run goes ahead and ends as failed(SCRIPT_EXIT)).
+Case = collections.namedtuple("Case", "kind where planter app expect")
+BOTH = ("status", "command")
+
+CASES = {
+    # Anything at the status path: the status file cannot be made afresh.
+    "own_links_at_both": Case("link", BOTH, "app", "test", "refused"),
+    "own_zeros_at_both": Case("zero", BOTH, "app", "test", "refused"),
+    "own_links_at_status": Case("link", ("status",), "app", "test", "refused"),
+    "other_links_at_both": Case("link", BOTH, "other", "test", "refused"),
+    "other_zeros_at_both": Case("zero", BOTH, "other", "test", "refused"),
+    "other_zeros_at_both_user_app": Case("zero", BOTH, "other", "user", "refused"),
+    # Only the script path: the script replaces the entry without following it
+    # where the app may replace it (its own, or any as root)...
+    "own_link_at_script": Case("link", ("command",), "app", "test", "runs"),
+    "own_zero_at_script": Case("zero", ("command",), "app", "test", "runs"),
+    "own_zero_at_script_user_app": Case("zero", ("command",), "app", "user", "runs"),
+    "other_link_at_script": Case("link", ("command",), "other", "test", "runs"),
+    "other_zero_at_script": Case("zero", ("command",), "other", "test", "runs"),
+    # ...and refuses where the sticky /tmp keeps another user's entry.
+    "other_link_at_script_user_app": Case("link", ("command",), "other", "user", "refused"),
+    "other_zero_at_script_user_app": Case("zero", ("command",), "other", "user", "refused"),
+}
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def sysctls():
+    values = {}
+    for name in ("protected_symlinks", "protected_regular", "protected_hardlinks"):
+        try:
+            with open("/proc/sys/fs/" + name) as f:
+                values["fs." + name] = f.read().strip()
+        except OSError:
+            values["fs." + name] = "unknown"
+    return values
+
+
+class Users:
+    """Throwaway system users, removed by close() even after a failure."""
+
+    def __init__(self):
+        self.names = []
+
+    def create(self, role):
+        name = "zelvo-%s-%d" % (role, os.getpid())
+        check(not self._exists(name), "user %s already exists" % name)
+        subprocess.run(["useradd", "--system", "--no-create-home", "--user-group",
+                        "--shell", "/usr/sbin/nologin", name],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.names.append(name)
+        entry = pwd.getpwnam(name)
+        return entry.pw_uid, entry.pw_gid
+
+    @staticmethod
+    def _exists(name):
+        try:
+            pwd.getpwnam(name)
+            return True
+        except KeyError:
+            return False
+
+    def close(self):
+        for name in self.names:
+            # The user's processes (the app, its xterm) end with the session;
+            # userdel refuses (8) while one is still going.
+            deadline = time.monotonic() + 30
+            while True:
+                result = subprocess.run(["userdel", name], capture_output=True, text=True)
+                if result.returncode != 8 or time.monotonic() > deadline:
+                    break
+                time.sleep(0.2)
+            if result.returncode != 0:
+                print("could not remove user %s: %s" % (name, result.stderr.strip()),
+                      file=sys.stderr)
+        self.names = []
+
+
+def as_user(owner, action):
+    """Runs `action` in a child with `owner`'s (uid, gid) and no other groups;
+    in this process for None."""
+    if owner is None:
+        action()
+        return
+    pid = os.fork()
+    if pid == 0:
+        code = 1
+        try:
+            os.setgroups([])
+            os.setgid(owner[1])
+            os.setuid(owner[0])
+            action()
+            code = 0
+        except BaseException as error:  # the child must never return
+            sys.stderr.write("planting as uid %d failed: %s\n" % (owner[0], error))
+        finally:
+            os._exit(code)
+    _, status = os.waitpid(pid, 0)
+    check(os.waitstatus_to_exitcode(status) == 0, "planting as uid %d failed" % owner[0])
+
+
+def entry_state(path):
+    """What identifies an entry and everything about it a writer could change."""
+    st = os.lstat(path)
+    if stat.S_ISLNK(st.st_mode):
+        data = os.readlink(path).encode()
+    else:
+        fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+        try:
+            data = b""
+            while chunk := os.read(fd, 65536):
+                data += chunk
+        finally:
+            os.close(fd)
+    return (st.st_mode, st.st_uid, st.st_gid, st.st_ino, st.st_nlink, st.st_size,
+            st.st_mtime_ns, st.st_ctime_ns, data)
+
+
+def run_entries(seconds):
+    """The names in /tmp of any run file (and the script's temporary names) for
+    the given seconds."""
+    found = set()
+    for name in os.listdir(TMP):
+        match = RUN_ENTRY.match(name)
+        if match and int(match.group(1)) in seconds:
+            found.add(os.path.join(TMP, name))
+    return found
+
+
+class Planting:
+    def __init__(self, case, victim, owner):
+        self.case = case
+        self.victim = victim
+        self.owner = owner  # (uid, gid), or None for the test's own user
+        self.seconds = range(0)
+        self.paths = []
+        self.states = {}
+
+    def plant(self):
+        now = int(time.time())
+        self.seconds = range(now - SECONDS_BEFORE, now + SECONDS_AFTER + 1)
+        paths = [os.path.join(TMP, "zelvo-install-%d.%s" % (second, ext))
+                 for second in self.seconds for ext in self.case.where]
+        taken = run_entries(self.seconds)
+        check(not taken, "already in /tmp, not planted by this test: %s" % sorted(taken))
+        self.paths = paths  # tidied from here on, even if planting fails halfway
+
+        def make():
+            for path in paths:
+                if self.case.kind == "link":
+                    os.symlink(self.victim, path)
+                else:
+                    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW,
+                                 0o644)
+                    try:
+                        os.write(fd, b"0\n")
+                    finally:
+                        os.close(fd)
+        as_user(self.owner, make)
+        self.states = {path: entry_state(path) for path in paths}
+
+    def tidy(self):
+        for path in self.paths:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+
+
+def victim_state(path):
+    st = os.lstat(path)
+    with open(path, "rb") as f:
+        return (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid,
+                st.st_ino, st.st_nlink, st.st_mtime_ns, f.read())
+
+
+def press_install(s, window):
+    """Presses Return on the install form; the index of the first trace line
+    after the press."""
+    s.wait_button(IDLE_TITLE)
+    mark = len(s.trace())
+    s.key(window, "Return")
+    return mark
+
+
+def expect_refused(s, window, mark):
+    at = s.wait_trace("the launch alert or a run",
+                      lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
+    check(s.trace()[at] == LAUNCH_ALERT, "not refused: %r" % s.trace()[at])
+    alert = s.alert_window()
+    s.key(alert, "Return")
+    s.wait_line("answer 1000", at)
+    wait_for("the alert to go", lambda: not [w for w, g in s.titled_windows()
+                                             if g and g[2:] != (520, 520)])
+    states = [l for l in s.trace() if l.startswith("state ")]
+    check(states == ["state idle"], "states shown: %r" % states)
+    button = s.button()
+    check(button is not None and button[4] == IDLE_TITLE, "the button reads %r" % (button,))
+    check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
+    return None
+
+
+def expect_runs(s, mark, marker):
+    started = s.wait_trace("the run to start or a refusal",
+                           lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
+    line = s.trace()[started]
+    match = re.fullmatch(r"state installing\(/tmp/zelvo-install-(-?\d+)\.status\)", line)
+    check(match, "the run did not start: %r" % line)
+    s.install_ids.add("zelvo-install-" + match.group(1))
+    failed = s.wait_trace("the run to end", lambda l: l.startswith("state ") and
+                          not l.startswith("state installing("), started)
+    check(s.trace()[failed] == "state failed(%d)" % SCRIPT_EXIT,
+          "the run ended as %r" % s.trace()[failed])
+    check(os.path.exists(marker), "the served script did not run")
+    s.wait_button("Install failed (exit code %d) · retry" % SCRIPT_EXIT, failed)
+    return int(match.group(1))
+
+
+def run_case(name, case, users):
+    log("case %s: %s planted by %s at %s; app as %s; %s" % (
+        name, case.kind, case.planter, "+".join(case.where), case.app,
+        ", ".join("%s=%s" % kv for kv in sysctls().items())))
+    if os.geteuid() != 0 and (case.planter == "other" or case.app == "user"):
+        log("SKIP: planting as another user needs root (this test runs as uid %d)"
+            % os.geteuid())
+        return SKIP
+    app_user = users.create("app") if case.app == "user" else None
+    other = users.create("plant") if case.planter == "other" else None
+
+    s = Session(APP)
+    planting = None
+    try:
+        s.app_user = app_user
+        victim = os.path.join(s.home, "victim.txt")
+        with open(victim, "wb") as f:
+            f.write(VICTIM_TEXT)
+        os.chmod(victim, VICTIM_MODE)
+        if app_user is not None:
+            for path in (s.root, s.home, s.runtime, victim):
+                os.chown(path, *app_user)
+        before = victim_state(victim)
+
+        marker = os.path.join(s.root, "remote-ran")
+        s.start_display()
+        s.start_server(remote_script(marker, SCRIPT_EXIT))
+        window = s.launch()
+        planting = Planting(case, victim, other if case.planter == "other" else app_user)
+        planting.plant()
+        mark = press_install(s, window)
+        if case.expect == "refused":
+            run_second = expect_refused(s, window, mark)
+        else:
+            run_second = expect_runs(s, mark, marker)
+            check(run_second in planting.seconds,
+                  "the run's second %d is outside the planted ones" % run_second)
+            run_files = [os.path.join(TMP, "zelvo-install-%d.%s" % (run_second, ext))
+                         for ext in ("status", "command")]
+            # The script removes itself just after writing its status.
+            wait_for("the run's files to go",
+                     lambda: not any(os.path.lexists(p) for p in run_files))
+
+        check(victim_state(victim) == before, "the victim changed")
+        check("state succeeded" not in s.trace(), "success was shown")
+        replaced = set()
+        if run_second is not None:
+            replaced = {p for p in planting.paths if RUN_ENTRY.match(os.path.basename(p))
+                        and int(RUN_ENTRY.match(os.path.basename(p)).group(1)) == run_second}
+        for path in planting.paths:
+            if path in replaced:
+                continue
+            check(os.path.lexists(path), "%s was removed" % path)
+            check(entry_state(path) == planting.states[path], "%s was changed" % path)
+        left = run_entries(planting.seconds) - (set(planting.paths) - replaced)
+        check(not left, "left behind in /tmp: %s" % sorted(left))
+
+        s.key(window, "ctrl+q")
+        check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+        log("planted %d entries over seconds %d..%d; %s%s; victim unchanged; "
+            "%d planted entries untouched, %d replaced by the run" % (
+                len(planting.paths), planting.seconds[0], planting.seconds[-1],
+                case.expect, "" if run_second is None else " (second %d, failed(%d))" % (
+                    run_second, SCRIPT_EXIT),
+                len(planting.paths) - len(replaced), len(replaced)))
+    except BaseException:
+        s.dump()
+        raise
+    finally:
+        s.close()
+        if planting is not None:
+            planting.tidy()
+    return 0
+
+
+APP = None
+
+
+def main():
+    global APP
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    APP = os.path.abspath(args.app)
+    users = Users()
+    try:
+        code = run_case(args.case, CASES[args.case], users)
+    except Failure as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        users.close()
+    if code == 0:
+        print("PASS")
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
