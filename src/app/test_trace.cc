@@ -114,6 +114,7 @@ class TracingAlertPresenter final : public AlertPresenter {
 
   int RunModal(const Alert& alert) override {
     trace_->Line("alert " + alert.message_text);
+    trace_->Line("detail " + alert.informative_text);
     const int answer = alerts_->RunModal(alert);
     trace_->Line("answer " + std::to_string(answer));
     return answer;

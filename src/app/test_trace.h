@@ -28,6 +28,7 @@ namespace zelvo {
 //                                  rounded) or its texts, joined by one space,
 //                                  changed
 //   alert <message text>           an alert is about to come up
+//   detail <informative text>      that alert's informative text, next line
 //   answer <n>                     the alert was answered with n
 //
 // Main thread only. Write failures are ignored: the probe never changes what

@@ -98,12 +98,14 @@ TEST_F(TestTraceTest, ReportsAlertsAndTheirAnswers) {
   std::unique_ptr<AlertPresenter> traced = TestTrace::WrapAlerts(trace_, &alerts);
   Alert alert;
   alert.SetMessageText("Two\nlines");
+  alert.SetInformativeText("Run\nthis");
   alert.AddButtonWithTitle("OK");
   alert.AddButtonWithTitle("Cancel");
   EXPECT_EQ(traced->RunModal(alert), kAlertFirstButtonReturn + 1);
   ASSERT_EQ(alerts.alerts_shown().size(), 1u);
   EXPECT_EQ(alerts.alerts_shown()[0], alert);
-  EXPECT_EQ(Lines(ReadText(path_)), (std::vector<std::string>{"alert Two lines", "answer 1001"}));
+  EXPECT_EQ(Lines(ReadText(path_)),
+            (std::vector<std::string>{"alert Two lines", "detail Run this", "answer 1001"}));
 }
 
 TEST_F(TestTraceTest, AppendsAndNeverWritesThroughALink) {
