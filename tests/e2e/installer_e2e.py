@@ -89,7 +89,10 @@ class Session:
         line = self.server.stdout.readline().strip()
         check(line == "READY %d" % PORT, "the HTTPS server did not start: %r" % line)
 
-    def start_app(self):
+    def start_app(self, prefix=(), env_overrides=None):
+        """Starts the app; `prefix` is a command line put in front of it (it must
+        end by executing the app, so that the process is the app's), and
+        `env_overrides` replaces variables of its environment (None removes one)."""
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "DISPLAY": self.display,
@@ -106,11 +109,16 @@ class Session:
                 env[name] = os.environ[name]
         # The trusted certificate, also for the curl that the terminal runs.
         env["CURL_CA_BUNDLE"] = self.cert or os.path.join(self.root, "no-cert.pem")
+        for name, value in (env_overrides or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.app_log = open(os.path.join(self.root, "app.log"), "w")
         user = {}
         if self.app_user is not None:
             user = {"user": self.app_user[0], "group": self.app_user[1], "extra_groups": []}
-        self.app = subprocess.Popen([self.app_path], env=env, cwd=self.root,
+        self.app = subprocess.Popen([*prefix, self.app_path], env=env, cwd=self.root,
                                     stdout=self.app_log, stderr=subprocess.STDOUT,
                                     start_new_session=True, **user)
 
@@ -256,8 +264,8 @@ class Session:
 
     # --- steps shared by the cases ---
 
-    def launch(self):
-        self.start_app()
+    def launch(self, **start_args):
+        self.start_app(**start_args)
         self.wait_line("state idle")
         window = self.main_window()
         self.focus(window)
