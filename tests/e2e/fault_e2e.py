@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installer when its surroundings fail: a /tmp it may
+not write, a terminal that cannot start, a status file deleted or garbled while
+the run is under way, a daemon-stop tool that hangs and ignores SIGTERM, and an
+entry under HOME that cannot be removed.
+
+Same world as installer_e2e.py (its Session: Xvfb, xdotool, the app's trace
+file, the local HTTPS server on 127.0.0.1:7443). The cases that need "cannot
+write" or "cannot delete" run the installer as a throwaway unprivileged user,
+since root ignores file permissions; they need root to add that user and are
+skipped (exit status 77) otherwise.
+
+Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
+"""
+
+import argparse
+import contextlib
+import os
+import re
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "lib"))
+import throwaway_user  # noqa: E402
+from installer_e2e import (IDLE_TITLE, KEPT, REMOVED, Session,  # noqa: E402
+                           confirm_uninstall_shown, install_fake_product)
+from waiting import Failure, check, wait_for  # noqa: E402
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+                   "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
+                   "bash -c \"$INSTALL_SCRIPT\"")
+LAUNCH_ALERT = "alert Failed to launch Terminal"
+POLL_INTERVAL = 0.6  # the installer's status poll, for waits that let ticks pass
+
+
+class Skip(Exception):
+    pass
+
+
+def last_state(s):
+    states = [l for l in s.trace() if l.startswith("state ")]
+    return states[-1] if states else None
+
+
+def let_ticks_pass(ticks=5):
+    """Lets the status poll run a few times. Only for checks that something does
+    NOT happen; a slow machine makes them weaker, never flaky."""
+    time.sleep(ticks * POLL_INTERVAL)
+
+
+def hand_over(s, user):
+    """Lets `user` run the installer in `s`: traverse its root, own its home,
+    runtime directory and trace file."""
+    os.chmod(s.root, 0o711)
+    for path in (s.runtime, s.home):
+        for top, dirs, files in os.walk(path):
+            for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+                os.lchown(name, user.uid, user.gid)
+    with open(s.trace_path, "a"):
+        pass
+    os.chown(s.trace_path, user.uid, user.gid)
+
+
+def install_ids_in_tmp():
+    return {n for n in os.listdir("/tmp") if n.startswith("zelvo-install-")}
+
+
+# --- 1. /tmp not writable for the user ---
+
+def tmp_not_writable(s, user, mode, mount_options):
+    """The installer runs as `user` in a mount namespace of its own whose /tmp
+    is a directory of mode `mode` bound there with `mount_options`. The X server
+    stays reachable through its abstract socket."""
+    fake_tmp = os.path.join(s.root, "tmp")
+    os.mkdir(fake_tmp)
+    os.chmod(fake_tmp, mode)
+    hand_over(s, user)
+    before = install_ids_in_tmp()
+    s.start_display()
+    prefix = ["unshare", "--mount", "--propagation", "private", "--",
+              "sh", "-c", 'mount --bind -o "$1" "$2" /tmp && shift 2 && exec "$@"', "sh",
+              mount_options, fake_tmp, *user.drop_privileges()]
+    window = s.launch(prefix=prefix)
+    # The app really is the user's, and sees the directory as its /tmp.
+    with open("/proc/%d/status" % s.app.pid) as f:
+        uids = [l.split()[1:3] for l in f if l.startswith("Uid:")][0]
+    check(uids == [str(user.uid)] * 2, "the app runs as %r, not %d" % (uids, user.uid))
+    check(os.stat("/proc/%d/root/tmp" % s.app.pid).st_ino == os.stat(fake_tmp).st_ino,
+          "the app's /tmp is not the test's directory")
+
+    for attempt in range(2):  # refused, the install can be asked for again
+        mark = len(s.trace())
+        s.key(window, "Return")
+        shown = s.wait_line(LAUNCH_ALERT, mark)
+        detail = s.trace()[shown + 1]
+        check(re.match(r"detail /tmp/zelvo-install-\d+\.status: \S", detail) and
+              detail.endswith("Please run this command manually in Terminal:  " +
+                              INSTALL_COMMAND),
+              "the alert's text: %r" % detail)
+        alert = s.alert_window()
+        s.key(alert, "Return")
+        s.wait_line("answer 1000", shown)
+        print("attempt %d: %s" % (attempt + 1, detail[len("detail "):].split("  ")[0]))
+    check([l for l in s.trace() if l.startswith("state ")] == ["state idle"],
+          "the state left idle: %r" % [l for l in s.trace() if l.startswith("state ")])
+    s.wait_button(IDLE_TITLE)
+    check(os.listdir(fake_tmp) == [], "written in /tmp: %r" % os.listdir(fake_tmp))
+    check(install_ids_in_tmp() <= before, "a run's file appeared in the real /tmp")
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_tmp_root_owned(s, user):
+    tmp_not_writable(s, user, 0o755, "rw")
+
+
+def case_tmp_read_only(s, user):
+    # Open to everybody, but on a read-only mount.
+    tmp_not_writable(s, user, 0o1777, "ro")
+
+
+# --- 2. the terminal cannot start ---
+
+def terminal_cannot_start(s, terminal):
+    """No terminal on PATH and $TERMINAL set to `terminal`."""
+    empty_bin = os.path.join(s.root, "bin")
+    os.mkdir(empty_bin)
+    s.start_display()
+    window = s.launch(env_overrides={"PATH": empty_bin, "TERMINAL": terminal})
+    mark = len(s.trace())
+    s.key(window, "Return")
+    started = s.wait_trace("the run to start", lambda l: l.startswith("state installing("), mark)
+    status_path = re.match(r"state installing\((.*)\)$", s.trace()[started]).group(1)
+    install_id = os.path.basename(status_path)[:-len(".status")]
+    s.install_ids.add(install_id)
+    s.wait_button("Installing · see logs in Terminal", started)
+
+    let_ticks_pass()
+    check(last_state(s).startswith("state installing("), "the run ended: %r" % last_state(s))
+    check(not [l for l in s.trace()[started:] if l.startswith("alert ")], "an alert came up")
+    check(not s.terminal_windows(), "a terminal opened")
+
+    # The window still answers: the uninstall shortcut shows its confirmation,
+    # Escape dismisses it, and nothing changes.
+    alert, shown = confirm_uninstall_shown(s, window)
+    s.key(alert, "Escape")
+    s.wait_line("answer 1001", shown)
+    check(last_state(s).startswith("state installing("), "state: %r" % last_state(s))
+
+    # And it still polls: a status written by hand ends the run.
+    fd = os.open(status_path, os.O_WRONLY | os.O_NOFOLLOW | os.O_TRUNC)
+    os.write(fd, b"5\n")
+    os.close(fd)
+    failed = s.wait_line("state failed(5)", shown)
+    s.wait_button("Install failed (exit code 5) · retry", failed)
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_terminal_missing(s, user):
+    terminal_cannot_start(s, "/nonexistent/terminal")
+
+
+def case_terminal_dies_at_once(s, user):
+    # Found and started, but it ends before it could run anything.
+    terminal_cannot_start(s, "/bin/false")
+
+
+# --- 3. the status file deleted or garbled mid-run ---
+
+def held_remote_script(marker, gate, exit_code):
+    """Runs until the test creates `gate`, then exits with `exit_code`."""
+    return ("#!/bin/bash\n"
+            "echo running > '%s'\n"
+            "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+            "exit %d\n" % (marker, gate, exit_code))
+
+
+def overwrite(path, data):
+    """Writes in place, as a stray writer would, never through a link."""
+    fd = os.open(path, os.O_WRONLY | os.O_NOFOLLOW | os.O_TRUNC)
+    try:
+        os.write(fd, data)
+    finally:
+        os.close(fd)
+
+
+# name: (what is done to the status file, the remote script's exit code,
+#        the state shown before the script ends, the state shown in the end)
+TAMPERING = {
+    # Gone: nothing to judge yet; the script's own status then comes through.
+    "deleted": (os.remove, 0, None, "state succeeded"),
+    # Whole (ends with a line feed) but not a number: unreadable, -1 at once,
+    # and the script's later "0" changes nothing.
+    "garbled_text": (lambda p: overwrite(p, b"abc\n"), 0, "state failed(-1)", "state failed(-1)"),
+    "garbled_number": (lambda p: overwrite(p, b"0 junk\n"), 0, "state failed(-1)",
+                       "state failed(-1)"),
+    # Past the size limit, although its trimmed text would read 0.
+    "huge": (lambda p: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 0, "state failed(-1)",
+             "state failed(-1)"),
+    # A "0" without its line feed is not yet a status.
+    "partial_zero": (lambda p: overwrite(p, b"0"), 7, None, "state failed(7)"),
+}
+
+
+def status_tampered(s, variant):
+    tamper, exit_code, early, final = TAMPERING[variant]
+    marker = os.path.join(s.root, "remote-ran")
+    gate = os.path.join(s.root, "remote-may-end")
+    s.start_display()
+    s.start_server(held_remote_script(marker, gate, exit_code))
+    window = s.launch()
+    install_id = s.start_run(window)
+    status_path = "/tmp/%s.status" % install_id
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.trace())
+    check(last_state(s) == "state installing(%s)" % status_path, "state: %r" % last_state(s))
+    tamper(status_path)
+    if early is None:
+        let_ticks_pass()
+        check(last_state(s).startswith("state installing("),
+              "the run ended before the script did: %r" % last_state(s))
+    else:
+        s.wait_line(early, mark)
+    with open(gate, "w"):
+        pass
+    # The script deletes itself as its last step, after writing its status.
+    script_path = "/tmp/%s.command" % install_id
+    wait_for("the script to end", lambda: not os.path.lexists(script_path))
+    s.wait_line(final, mark)
+    let_ticks_pass(3)
+    states = [l for l in s.trace()[mark:] if l.startswith("state ")]
+    check(states == [final], "states after the tampering: %r" % states)
+    check("state succeeded" not in s.trace() or final == "state succeeded", "success was shown")
+    print("%s: %s" % (variant, final))
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+# --- 4. the daemon-stop tool hangs and ignores SIGTERM ---
+
+def case_stop_tool_hangs(s, user):
+    install_fake_product(s)
+    tool_log = os.path.join(s.root, "hanging-tool.log")
+    pids_file = os.path.join(s.root, "hanging-tool.pids")
+    tool = os.path.join(s.home, ".local/bin/zelvo")
+    with open(tool, "w") as f:
+        f.write("#!/bin/sh\n"
+                "trap '' TERM\n"  # ignored, also by the sleep it starts
+                "echo \"zelvo $*\" >> '%s'\n"
+                "sleep 1000 &\n"
+                "echo $! > '%s'\n"
+                "echo $$ >> '%s'\n"
+                "wait\n" % (tool_log, pids_file, pids_file))
+    os.chmod(tool, 0o755)
+    s.start_display()
+    window = s.launch()
+    alert, _ = confirm_uninstall_shown(s, window)
+    mark = len(s.trace())
+    s.key(alert, "Return")
+    confirmed = time.monotonic()
+    s.wait_line("answer 1000", mark)
+    wait_for("the tool to start", lambda: os.path.exists(pids_file) and
+             len(open(pids_file).read().split()) == 2)
+    with open(pids_file) as f:
+        pids = [int(p) for p in f.read().split()]
+    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
+    elapsed = time.monotonic() - confirmed
+    print("uninstall with a hanging daemon-stop tool took %.1f s" % elapsed)
+    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
+    check(shown == ["alert Uninstall complete"], "alerts: %r" % shown)
+    check(elapsed < 40, "the uninstall took %.1f s" % elapsed)
+    with open(tool_log) as f:
+        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
+    for name in REMOVED:
+        check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
+    for name in KEPT:
+        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
+
+    def running(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+        except FileNotFoundError:
+            return False
+    wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
+
+    result = s.alert_window()
+    s.key(result, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
+# --- 5. an entry under HOME that cannot be removed ---
+
+def case_home_entry_undeletable(s, user):
+    install_fake_product(s)
+    tool_log = os.path.join(s.root, "tool.log")
+    with open(tool_log, "w"):
+        pass
+    os.chown(tool_log, user.uid, user.gid)
+    hand_over(s, user)
+    # The user owns the directory but not what is in it: a root-owned
+    # directory, not writable for others, that holds a file.
+    locked = os.path.join(s.home, ".local/lib/zelvo/locked")
+    os.mkdir(locked)
+    with open(os.path.join(locked, "file"), "w") as f:
+        f.write("x")
+    os.chmod(locked, 0o755)
+    s.start_display()
+    window = s.launch(prefix=user.drop_privileges())
+    alert, _ = confirm_uninstall_shown(s, window)
+    mark = len(s.trace())
+    s.key(alert, "Return")
+    s.wait_line("answer 1000", mark)
+    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
+    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
+    check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
+    check(os.path.exists(os.path.join(locked, "file")), "the locked file went")
+    for name in REMOVED:
+        if name != ".local/lib/zelvo":
+            check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
+    for name in KEPT:
+        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
+    with open(tool_log) as f:
+        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
+    result = s.alert_window()
+    s.key(result, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
+def tampering_case(variant):
+    return lambda s, user: status_tampered(s, variant)
+
+
+# name: (function, needs a throwaway user, keeps its files outside /tmp)
+CASES = {
+    "tmp_root_owned": (case_tmp_root_owned, True, True),
+    "tmp_read_only": (case_tmp_read_only, True, True),
+    "terminal_missing": (case_terminal_missing, False, False),
+    "terminal_dies_at_once": (case_terminal_dies_at_once, False, False),
+    "stop_tool_hangs": (case_stop_tool_hangs, False, False),
+    "home_entry_undeletable": (case_home_entry_undeletable, True, False),
+}
+CASES.update({"status_" + v: (tampering_case(v), False, False) for v in TAMPERING})
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    function, needs_user, outside_tmp = CASES[args.case]
+    if needs_user and not throwaway_user.can_create():
+        print("SKIP: %s runs the installer as a throwaway user, which only root can add"
+              % args.case)
+        return SKIP
+    with contextlib.ExitStack() as stack:
+        user = stack.enter_context(throwaway_user.ThrowawayUser()) if needs_user else None
+        # A case that hides /tmp from the app keeps the app's home and trace elsewhere.
+        tempfile.tempdir = "/var/tmp" if outside_tmp else None
+        session = Session(os.path.abspath(args.app))
+        try:
+            function(session, user)
+        except Failure as failure:
+            session.dump()
+            print("FAIL: %s" % failure, file=sys.stderr)
+            return 1
+        except BaseException:
+            session.dump()
+            raise
+        else:
+            if args.verbose:
+                session.dump()
+        finally:
+            session.close()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
