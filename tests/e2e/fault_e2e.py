@@ -65,10 +65,6 @@ def hand_over(s, user):
     os.chown(s.trace_path, user.uid, user.gid)
 
 
-def install_ids_in_tmp():
-    return {n for n in os.listdir("/tmp") if n.startswith("zelvo-install-")}
-
-
 # --- 1. /tmp not writable for the user ---
 
 def tmp_not_writable(s, user, mode, mount_options):
@@ -79,7 +75,6 @@ def tmp_not_writable(s, user, mode, mount_options):
     os.mkdir(fake_tmp)
     os.chmod(fake_tmp, mode)
     hand_over(s, user)
-    before = install_ids_in_tmp()
     s.start_display()
     prefix = ["unshare", "--mount", "--propagation", "private", "--",
               "sh", "-c", 'mount --bind -o "$1" "$2" /tmp && shift 2 && exec "$@"', "sh",
@@ -108,8 +103,10 @@ def tmp_not_writable(s, user, mode, mount_options):
     check([l for l in s.trace() if l.startswith("state ")] == ["state idle"],
           "the state left idle: %r" % [l for l in s.trace() if l.startswith("state ")])
     s.wait_button(IDLE_TITLE)
+    # The real /tmp is out of the app's sight; its own /tmp and home hold nothing of a run.
     check(os.listdir(fake_tmp) == [], "written in /tmp: %r" % os.listdir(fake_tmp))
-    check(install_ids_in_tmp() <= before, "a run's file appeared in the real /tmp")
+    in_home = [n for _, _, files in os.walk(s.home) for n in files if "zelvo-install" in n]
+    check(not in_home, "written in the home: %r" % in_home)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
