@@ -3,8 +3,9 @@
 pressed, the test plants entries at the status and script paths of the coming
 seconds (/tmp/zelvo-install-<seconds>.status and .command, from one second
 before the press to 30 after, so the press surely lands in a planted second):
-links to a victim file outside /tmp, or regular files holding "0\\n" (the code a
-careless installer would take for success), planted by the app's own user or by
+links to a victim file outside /tmp, hard links to it, regular files holding
+"0\\n" (the code a careless installer would take for success) or directories,
+planted by the app's own user or by
 another (throwaway) user. The app runs as the test's user, or as a throwaway
 user of its own, where the sticky /tmp stops it from replacing other users'
 entries.
@@ -51,7 +52,9 @@ VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
 VICTIM_MODE = 0o640
 RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
 
-# kind: "link" (to the victim) or "zero" (a regular file holding "0\n").
+# kind: "link" (to the victim), "hardlink" (to the victim; only the app's own
+# user, as fs.protected_hardlinks may forbid others), "zero" (a regular file
+# holding "0\n") or "dir" (an empty directory).
 # where: the paths planted at every second. planter: "app" (the app's own user)
 # or "other" (a throwaway user). app: "test" (the test's own user, root in CI) or
 # "user" (a throwaway user). expect: "refused" (launch alert, state idle) or
@@ -64,6 +67,7 @@ CASES = {
     "own_links_at_both": Case("link", BOTH, "app", "test", "refused"),
     "own_zeros_at_both": Case("zero", BOTH, "app", "test", "refused"),
     "own_links_at_status": Case("link", ("status",), "app", "test", "refused"),
+    "own_hardlinks_at_both": Case("hardlink", BOTH, "app", "test", "refused"),
     "other_links_at_both": Case("link", BOTH, "other", "test", "refused"),
     "other_zeros_at_both": Case("zero", BOTH, "other", "test", "refused"),
     "other_zeros_at_both_user_app": Case("zero", BOTH, "other", "user", "refused"),
@@ -71,10 +75,13 @@ CASES = {
     # where the app may replace it (its own, or any as root)...
     "own_link_at_script": Case("link", ("command",), "app", "test", "runs"),
     "own_zero_at_script": Case("zero", ("command",), "app", "test", "runs"),
+    "own_hardlink_at_script": Case("hardlink", ("command",), "app", "test", "runs"),
     "own_zero_at_script_user_app": Case("zero", ("command",), "app", "user", "runs"),
     "other_link_at_script": Case("link", ("command",), "other", "test", "runs"),
     "other_zero_at_script": Case("zero", ("command",), "other", "test", "runs"),
-    # ...and refuses where the sticky /tmp keeps another user's entry.
+    # ...and refuses where the sticky /tmp keeps another user's entry, or where
+    # nothing may replace it.
+    "other_dirs_at_script": Case("dir", ("command",), "other", "test", "refused"),
     "other_link_at_script_user_app": Case("link", ("command",), "other", "user", "refused"),
     "other_zero_at_script_user_app": Case("zero", ("command",), "other", "user", "refused"),
 }
@@ -158,11 +165,15 @@ def as_user(owner, action):
     check(os.waitstatus_to_exitcode(status) == 0, "planting as uid %d failed" % owner[0])
 
 
-def entry_state(path):
-    """What identifies an entry and everything about it a writer could change."""
+def entry_state(path, hardlink=False):
+    """What identifies an entry and everything about it a writer could change;
+    for a hard link not its link count and change time, which change as the
+    other links come and go."""
     st = os.lstat(path)
     if stat.S_ISLNK(st.st_mode):
         data = os.readlink(path).encode()
+    elif stat.S_ISDIR(st.st_mode):
+        data = "/".join(sorted(os.listdir(path))).encode()
     else:
         fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
         try:
@@ -171,6 +182,8 @@ def entry_state(path):
                 data += chunk
         finally:
             os.close(fd)
+    if hardlink:
+        return (st.st_mode, st.st_uid, st.st_gid, st.st_ino, st.st_size, st.st_mtime_ns, data)
     return (st.st_mode, st.st_uid, st.st_gid, st.st_ino, st.st_nlink, st.st_size,
             st.st_mtime_ns, st.st_ctime_ns, data)
 
@@ -208,6 +221,10 @@ class Planting:
             for path in paths:
                 if self.case.kind == "link":
                     os.symlink(self.victim, path)
+                elif self.case.kind == "hardlink":
+                    os.link(self.victim, path)
+                elif self.case.kind == "dir":
+                    os.mkdir(path, 0o755)
                 else:
                     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW,
                                  0o644)
@@ -216,21 +233,29 @@ class Planting:
                     finally:
                         os.close(fd)
         as_user(self.owner, make)
-        self.states = {path: entry_state(path) for path in paths}
+        self.states = {path: self.state(path) for path in paths}
+
+    def state(self, path):
+        return entry_state(path, hardlink=self.case.kind == "hardlink")
 
     def tidy(self):
         for path in self.paths:
             try:
-                os.unlink(path)
+                if os.path.isdir(path) and not os.path.islink(path):
+                    os.rmdir(path)
+                else:
+                    os.unlink(path)
             except FileNotFoundError:
                 pass
 
 
 def victim_state(path):
+    """Its bytes, mode, owner, inode and last write (not its link count, which
+    planted hard links raise)."""
     st = os.lstat(path)
     with open(path, "rb") as f:
         return (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid,
-                st.st_ino, st.st_nlink, st.st_mtime_ns, f.read())
+                st.st_ino, st.st_mtime_ns, f.read())
 
 
 def press_install(s, window):
@@ -328,7 +353,7 @@ def run_case(name, case, users):
             if path in replaced:
                 continue
             check(os.path.lexists(path), "%s was removed" % path)
-            check(entry_state(path) == planting.states[path], "%s was changed" % path)
+            check(planting.state(path) == planting.states[path], "%s was changed" % path)
         left = run_entries(planting.seconds) - (set(planting.paths) - replaced)
         check(not left, "left behind in /tmp: %s" % sorted(left))
 
