@@ -31,6 +31,7 @@ import collections
 import os
 import pwd
 import re
+import socket
 import stat
 import subprocess
 import sys
@@ -39,7 +40,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
-from installer_e2e import IDLE_TITLE, Session, remote_script  # noqa: E402
+from installer_e2e import IDLE_TITLE, PORT, Session, remote_script  # noqa: E402
 from waiting import Failure, check, wait_for  # noqa: E402
 
 TMP = "/tmp"
@@ -209,12 +210,15 @@ class Planting:
         self.states = {}
 
     def plant(self):
-        now = int(time.time())
-        self.seconds = range(now - SECONDS_BEFORE, now + SECONDS_AFTER + 1)
+        def free_seconds():
+            now = int(time.time())
+            seconds = range(now - SECONDS_BEFORE, now + SECONDS_AFTER + 1)
+            return None if run_entries(seconds) else seconds
+        # Another run's files (of a test running beside this one outside CTest's
+        # locks) would be taken for the app's: wait for them to go.
+        self.seconds = wait_for("other runs' files in /tmp to go", free_seconds)
         paths = [os.path.join(TMP, "zelvo-install-%d.%s" % (second, ext))
                  for second in self.seconds for ext in self.case.where]
-        taken = run_entries(self.seconds)
-        check(not taken, "already in /tmp, not planted by this test: %s" % sorted(taken))
         self.paths = paths  # tidied from here on, even if planting fails halfway
 
         def make():
@@ -256,6 +260,14 @@ def victim_state(path):
     with open(path, "rb") as f:
         return (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), st.st_uid, st.st_gid,
                 st.st_ino, st.st_mtime_ns, f.read())
+
+
+def port_free():
+    probe = socket.socket()
+    try:
+        return probe.connect_ex(("127.0.0.1", PORT)) != 0
+    finally:
+        probe.close()
 
 
 def press_install(s, window):
@@ -326,7 +338,13 @@ def run_case(name, case, users):
 
         marker = os.path.join(s.root, "remote-ran")
         s.start_display()
-        s.start_server(remote_script(marker, SCRIPT_EXIT))
+        if case.expect == "runs":
+            # Another server on the port (a test beside this one outside
+            # CTest's locks) would answer in its place.
+            wait_for("port %d to be free" % PORT, port_free)
+            s.start_server(remote_script(marker, SCRIPT_EXIT))
+        # A refused case needs no server: were the run to go ahead anyway, the
+        # fetch would fail and must not show success either.
         window = s.launch()
         planting = Planting(case, victim, other if case.planter == "other" else app_user)
         planting.plant()
