@@ -28,9 +28,10 @@ Usage: hostile_tmp_e2e.py --app PATH CASE    (CASE: see CASES)
 
 import argparse
 import collections
+import contextlib
 import os
-import pwd
 import re
+import signal
 import socket
 import stat
 import subprocess
@@ -41,6 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 from installer_e2e import IDLE_TITLE, PORT, Session, remote_script  # noqa: E402
+import throwaway_user  # noqa: E402
 from waiting import Failure, check, wait_for  # noqa: E402
 
 TMP = "/tmp"
@@ -49,6 +51,9 @@ SECONDS_BEFORE = 1
 SECONDS_AFTER = 30
 SCRIPT_EXIT = 3
 LAUNCH_ALERT = "alert Failed to launch Terminal"
+INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
+                   "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
+                   "bash -c \"$INSTALL_SCRIPT\"")
 VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
 VICTIM_MODE = 0o640
 RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
@@ -101,46 +106,6 @@ def sysctls():
         except OSError:
             values["fs." + name] = "unknown"
     return values
-
-
-class Users:
-    """Throwaway system users, removed by close() even after a failure."""
-
-    def __init__(self):
-        self.names = []
-
-    def create(self, role):
-        name = "zelvo-%s-%d" % (role, os.getpid())
-        check(not self._exists(name), "user %s already exists" % name)
-        subprocess.run(["useradd", "--system", "--no-create-home", "--user-group",
-                        "--shell", "/usr/sbin/nologin", name],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.names.append(name)
-        entry = pwd.getpwnam(name)
-        return entry.pw_uid, entry.pw_gid
-
-    @staticmethod
-    def _exists(name):
-        try:
-            pwd.getpwnam(name)
-            return True
-        except KeyError:
-            return False
-
-    def close(self):
-        for name in self.names:
-            # The user's processes (the app, its xterm) end with the session;
-            # userdel refuses (8) while one is still going.
-            deadline = time.monotonic() + 30
-            while True:
-                result = subprocess.run(["userdel", name], capture_output=True, text=True)
-                if result.returncode != 8 or time.monotonic() > deadline:
-                    break
-                time.sleep(0.2)
-            if result.returncode != 0:
-                print("could not remove user %s: %s" % (name, result.stderr.strip()),
-                      file=sys.stderr)
-        self.names = []
 
 
 def as_user(owner, action):
@@ -279,10 +244,26 @@ def press_install(s, window):
     return mark
 
 
-def expect_refused(s, window, mark):
+def refusal_reason(case):
+    """The run file whose making fails, and the system's words for why."""
+    if "status" in case.where:
+        return "status", "File exists"  # made exclusively
+    if case.kind == "dir":
+        return "command", "Is a directory"  # nothing may replace a directory
+    return "command", "Operation not permitted"  # the sticky /tmp
+
+
+def expect_refused(s, case, mark):
+    """Checks the launch alert and its text; returns the refused second."""
     at = s.wait_trace("the launch alert or a run",
                       lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
     check(s.trace()[at] == LAUNCH_ALERT, "not refused: %r" % s.trace()[at])
+    detail = s.trace()[at + 1]
+    ext, reason = refusal_reason(case)
+    match = re.fullmatch(r"detail /tmp/zelvo-install-(-?\d+)\.%s: %s  "
+                         r"Please run this command manually in Terminal:  (.*)" % (ext, reason),
+                         detail)
+    check(match and match.group(2) == INSTALL_COMMAND, "the alert's text: %r" % detail)
     alert = s.alert_window()
     s.key(alert, "Return")
     s.wait_line("answer 1000", at)
@@ -293,7 +274,7 @@ def expect_refused(s, window, mark):
     button = s.button()
     check(button is not None and button[4] == IDLE_TITLE, "the button reads %r" % (button,))
     check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
-    return None
+    return int(match.group(1))
 
 
 def expect_runs(s, mark, marker):
@@ -312,17 +293,24 @@ def expect_runs(s, mark, marker):
     return int(match.group(1))
 
 
-def run_case(name, case, users):
+def run_case(name, case):
     log("case %s: %s planted by %s at %s; app as %s; %s" % (
         name, case.kind, case.planter, "+".join(case.where), case.app,
         ", ".join("%s=%s" % kv for kv in sysctls().items())))
-    if os.geteuid() != 0 and (case.planter == "other" or case.app == "user"):
-        log("SKIP: planting as another user needs root (this test runs as uid %d)"
-            % os.geteuid())
+    if not throwaway_user.can_create() and (case.planter == "other" or case.app == "user"):
+        log("SKIP: a throwaway user needs root (this test runs as uid %d)" % os.geteuid())
         return SKIP
-    app_user = users.create("app") if case.app == "user" else None
-    other = users.create("plant") if case.planter == "other" else None
+    with contextlib.ExitStack() as users:
+        def create():
+            user = users.enter_context(throwaway_user.ThrowawayUser())
+            return user.uid, user.gid
+        app_user = create() if case.app == "user" else None
+        other = create() if case.planter == "other" else None
+        run_session(case, app_user, other)
+    return 0
 
+
+def run_session(case, app_user, other):
     s = Session(APP)
     planting = None
     try:
@@ -349,8 +337,11 @@ def run_case(name, case, users):
         planting = Planting(case, victim, other if case.planter == "other" else app_user)
         planting.plant()
         mark = press_install(s, window)
+        run_second = None
         if case.expect == "refused":
-            run_second = expect_refused(s, window, mark)
+            refused_second = expect_refused(s, case, mark)
+            check(refused_second in planting.seconds,
+                  "the refused second %d is outside the planted ones" % refused_second)
         else:
             run_second = expect_runs(s, mark, marker)
             check(run_second in planting.seconds,
@@ -377,11 +368,13 @@ def run_case(name, case, users):
 
         s.key(window, "ctrl+q")
         check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
-        log("planted %d entries over seconds %d..%d; %s%s; victim unchanged; "
+        if run_second is None:
+            outcome = "refused at second %d (%s: %s)" % ((refused_second,) + refusal_reason(case))
+        else:
+            outcome = "ran at second %d, failed(%d)" % (run_second, SCRIPT_EXIT)
+        log("planted %d entries over seconds %d..%d; %s; victim unchanged; "
             "%d planted entries untouched, %d replaced by the run" % (
-                len(planting.paths), planting.seconds[0], planting.seconds[-1],
-                case.expect, "" if run_second is None else " (second %d, failed(%d))" % (
-                    run_second, SCRIPT_EXIT),
+                len(planting.paths), planting.seconds[0], planting.seconds[-1], outcome,
                 len(planting.paths) - len(replaced), len(replaced)))
     except BaseException:
         s.dump()
@@ -390,7 +383,6 @@ def run_case(name, case, users):
         s.close()
         if planting is not None:
             planting.tidy()
-    return 0
 
 
 APP = None
@@ -403,14 +395,14 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     APP = os.path.abspath(args.app)
-    users = Users()
+    # CTest ends a test past its timeout with SIGTERM: leave through the
+    # `finally` blocks, so that the planted entries go too.
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
     try:
-        code = run_case(args.case, CASES[args.case], users)
+        code = run_case(args.case, CASES[args.case])
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         return 1
-    finally:
-        users.close()
     if code == 0:
         print("PASS")
     return code
