@@ -11,9 +11,10 @@ that needs "cannot write" or "cannot delete" runs the program as this user:
         os.chown(path, user.uid, user.gid)
 
 The name is unique (a random suffix), so tests running in parallel never share
-a user. Leaving the `with` block, also through an exception or SIGTERM (CTest's
-timeout), ends every process still running as the user and deletes the user
-and its group. The user has no home directory and no login shell.
+a user. Leaving the `with` block, also through an exception or SIGTERM, ends
+every process still running as the user and deletes the user and its group
+(only a SIGKILL of the test leaves the user behind: `zelvo-e2e-` and eight hex
+digits). The user has no home directory and no login shell.
 """
 
 import os
@@ -66,8 +67,8 @@ class ThrowawayUser:
     def __enter__(self):
         if not can_create():
             raise UserError("only root can add a user")
-        # CTest ends a test past its timeout with SIGTERM: leave through the
-        # `finally` blocks, so that the user goes with the test.
+        # A test stopped with SIGTERM leaves through the `finally` blocks, so
+        # that the user goes with it.
         self._previous_sigterm = signal.signal(signal.SIGTERM, _raise_exit)
         try:
             subprocess.run(["useradd", "--system", "--user-group", "--no-create-home",
