@@ -3,25 +3,29 @@
 pressed, the test plants entries at the status and script paths of the coming
 seconds (/tmp/zelvo-install-<seconds>.status and .command, from one second
 before the press to 30 after, so the press surely lands in a planted second):
-links to a victim file outside /tmp, hard links to it, regular files holding
-"0\\n" (the code a careless installer would take for success) or directories,
-planted by the app's own user or by
+links to a victim file outside /tmp, links to a file not there yet, hard links
+to the victim, regular files holding "0\\n" (the code a careless installer
+would take for success) or directories, planted by the app's own user or by
 another (throwaway) user. The app runs as the test's user, or as a throwaway
 user of its own, where the sticky /tmp stops it from replacing other users'
 entries.
 
 After the press, whatever happens:
-- the victim keeps its bytes, mode, owner and inode;
+- the victim keeps its bytes, mode, owner and inode, and no file is made
+  through a link;
 - success is never shown: the served script fails with code 3, so a run that
   goes ahead must end as failed(3);
-- a refused run shows the launch alert and the state stays idle;
+- a refused run shows the launch alert, naming the entry in the way and the
+  command to run by hand, and the state stays idle (also on a second press);
 - the entries the app could not own are exactly as planted, and nothing the app
   made is left in /tmp.
-Whatever fails, the planted entries and the throwaway users are removed.
+Whatever fails, also on CTest's timeout, the planted entries and the throwaway
+users are removed.
 
 Runs as root to make the users; without root those cases skip (exit code 77).
-The kernel's fs.protected_* settings are printed; the assertions do not depend
-on them.
+The kernel's fs.protected_* settings are printed; the assertions hold whatever
+they are (the app opens nothing in /tmp without O_EXCL or O_NOFOLLOW, and
+replaces nothing but by rename).
 
 Usage: hostile_tmp_e2e.py --app PATH CASE    (CASE: see CASES)
 """
@@ -50,6 +54,7 @@ SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 SECONDS_BEFORE = 1
 SECONDS_AFTER = 30
 SCRIPT_EXIT = 3
+REFUSED_PRESSES = 2
 LAUNCH_ALERT = "alert Failed to launch Terminal"
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
@@ -60,7 +65,8 @@ RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
 
 # kind: "link" (to the victim), "hardlink" (to the victim; only the app's own
 # user, as fs.protected_hardlinks may forbid others), "zero" (a regular file
-# holding "0\n") or "dir" (an empty directory).
+# holding "0\n"), "dir" (an empty directory) or "dangling" (a link to a file
+# that does not exist yet, beside the victim: a careless writer would make it).
 # where: the paths planted at every second. planter: "app" (the app's own user)
 # or "other" (a throwaway user). app: "test" (the test's own user, root in CI) or
 # "user" (a throwaway user). expect: "refused" (launch alert, state idle) or
@@ -77,11 +83,13 @@ CASES = {
     "other_links_at_both": Case("link", BOTH, "other", "test", "refused"),
     "other_zeros_at_both": Case("zero", BOTH, "other", "test", "refused"),
     "other_zeros_at_both_user_app": Case("zero", BOTH, "other", "user", "refused"),
+    "other_dangling_links_at_both": Case("dangling", BOTH, "other", "test", "refused"),
     # Only the script path: the script replaces the entry without following it
     # where the app may replace it (its own, or any as root)...
     "own_link_at_script": Case("link", ("command",), "app", "test", "runs"),
     "own_zero_at_script": Case("zero", ("command",), "app", "test", "runs"),
     "own_hardlink_at_script": Case("hardlink", ("command",), "app", "test", "runs"),
+    "own_dangling_link_at_script": Case("dangling", ("command",), "app", "test", "runs"),
     "own_zero_at_script_user_app": Case("zero", ("command",), "app", "user", "runs"),
     "other_link_at_script": Case("link", ("command",), "other", "test", "runs"),
     "other_zero_at_script": Case("zero", ("command",), "other", "test", "runs"),
@@ -188,8 +196,8 @@ class Planting:
 
         def make():
             for path in paths:
-                if self.case.kind == "link":
-                    os.symlink(self.victim, path)
+                if self.case.kind in ("link", "dangling"):
+                    os.symlink(self.link_target(), path)
                 elif self.case.kind == "hardlink":
                     os.link(self.victim, path)
                 elif self.case.kind == "dir":
@@ -203,6 +211,11 @@ class Planting:
                         os.close(fd)
         as_user(self.owner, make)
         self.states = {path: self.state(path) for path in paths}
+
+    def link_target(self):
+        if self.case.kind == "dangling":
+            return os.path.join(os.path.dirname(self.victim), "made-through-a-link")
+        return self.victim
 
     def state(self, path):
         return entry_state(path, hardlink=self.case.kind == "hardlink")
@@ -258,7 +271,8 @@ def expect_refused(s, case, mark):
     at = s.wait_trace("the launch alert or a run",
                       lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
     check(s.trace()[at] == LAUNCH_ALERT, "not refused: %r" % s.trace()[at])
-    detail = s.trace()[at + 1]
+    # Written just after the alert's line, maybe not yet.
+    detail = s.trace()[s.wait_trace("the alert's text", lambda l: l.startswith("detail "), at)]
     ext, reason = refusal_reason(case)
     match = re.fullmatch(r"detail /tmp/zelvo-install-(-?\d+)\.%s: %s  "
                          r"Please run this command manually in Terminal:  (.*)" % (ext, reason),
@@ -336,13 +350,15 @@ def run_session(case, app_user, other):
         window = s.launch()
         planting = Planting(case, victim, other if case.planter == "other" else app_user)
         planting.plant()
-        mark = press_install(s, window)
         run_second = None
         if case.expect == "refused":
-            refused_second = expect_refused(s, case, mark)
-            check(refused_second in planting.seconds,
-                  "the refused second %d is outside the planted ones" % refused_second)
+            refused_seconds = []
+            for _ in range(REFUSED_PRESSES):  # refused, the install may be asked for again
+                refused_seconds.append(expect_refused(s, case, press_install(s, window)))
+                check(refused_seconds[-1] in planting.seconds,
+                      "the refused second %d is outside the planted ones" % refused_seconds[-1])
         else:
+            mark = press_install(s, window)
             run_second = expect_runs(s, mark, marker)
             check(run_second in planting.seconds,
                   "the run's second %d is outside the planted ones" % run_second)
@@ -353,6 +369,9 @@ def run_session(case, app_user, other):
                      lambda: not any(os.path.lexists(p) for p in run_files))
 
         check(victim_state(victim) == before, "the victim changed")
+        if case.kind == "dangling":
+            check(not os.path.lexists(planting.link_target()),
+                  "%s was made through a link" % planting.link_target())
         check("state succeeded" not in s.trace(), "success was shown")
         replaced = set()
         if run_second is not None:
@@ -369,7 +388,8 @@ def run_session(case, app_user, other):
         s.key(window, "ctrl+q")
         check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
         if run_second is None:
-            outcome = "refused at second %d (%s: %s)" % ((refused_second,) + refusal_reason(case))
+            outcome = "refused at seconds %s (%s: %s)" % (
+                ", ".join(map(str, refused_seconds)), *refusal_reason(case))
         else:
             outcome = "ran at second %d, failed(%d)" % (run_second, SCRIPT_EXIT)
         log("planted %d entries over seconds %d..%d; %s; victim unchanged; "
