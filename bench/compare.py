@@ -269,9 +269,12 @@ def spinner_run(world, installer, seconds):
             return world.xdotool("getwindowfocus") == w
         wait_for("the focus", focused, interval=0.1)
         world.xdotool("key", "Return")
-        started = wait_for("the run to start", lambda: [l for l in lines()
-                                                        if l.startswith("state installing(")],
-                           interval=0.05)
+        try:
+            started = wait_for("the run to start", lambda: [l for l in lines()
+                                                            if l.startswith("state installing(")],
+                               interval=0.05)
+        except Failure as failure:
+            raise Failure("%s; the installer showed: %s" % (failure, lines()))
         install_id = INSTALL_ID.search(started[0]).group(0)
         wait_for("the terminal of " + install_id,
                  lambda: world.xdotool("search", "--name", install_id), interval=0.1)

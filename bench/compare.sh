@@ -8,8 +8,8 @@
 #   bench/compare.sh [--pairs N] [--idle-seconds S] [--spinner-runs N] [--markdown FILE]
 #
 # Builds in build-bench/ (Release, with the benchmark-only first-frame marker).
-# Runs in a network namespace of its own when it can (root), so that the local
-# server's port cannot meet another test's server. Prints a table with medians,
+# Runs in network and mount namespaces of its own when it can (root), so that
+# the local server's port and the runs' files in /tmp cannot meet another test's. Prints a table with medians,
 # ratios and PASS/FAIL; exit status 0 when every budget holds. Takes about 15
 # minutes with the defaults (10 pairs, 10 s idle).
 set -euo pipefail
@@ -24,12 +24,17 @@ if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
     -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build/configure.log" ||
     { cat "$build/configure.log"; exit 1; }
   cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window zelvo_bench
-  if [ "$(id -u)" = 0 ] && unshare --net true 2> /dev/null; then
-    exec unshare --net env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" "$@"
+  if [ "$(id -u)" = 0 ] && unshare --net --mount true 2> /dev/null; then
+    exec unshare --net --mount env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" "$@"
   fi
-  echo "note: no network namespace; the local server shares port 7443 with the machine" >&2
+  echo "note: no namespaces; the local server shares port 7443 and /tmp with the machine" >&2
 fi
-if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" = 1 ]; then ip link set lo up; fi
+if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" = 1 ]; then
+  ip link set lo up
+  # A /tmp of its own: the runs' files cannot meet those of tests running at the
+  # same time (which may plant files at the coming seconds' install paths).
+  mount -t tmpfs -o mode=1777,size=256m zelvo-bench-tmp /tmp
+fi
 
 build="$source_dir/build-bench"
 exec python3 "$source_dir/bench/compare.py" --source "$source_dir" \

@@ -19,13 +19,16 @@
 namespace zelvo::bench {
 namespace {
 
-// A private directory for the status file, removed at exit.
+// A private directory for the status file, removed at exit. The name lives in
+// a plain array: a std::string would be destroyed before the exit handler,
+// which runs after the destructors of statics made after it was registered.
+char directory_name[] = "/tmp/zelvo-bench-XXXXXX";
+
 const std::string& Directory() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/zelvo-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    std::atexit([] { rmdir(Directory().c_str()); });
-    return std::string(pattern);
+    if (mkdtemp(directory_name) == nullptr) std::abort();
+    std::atexit([] { rmdir(directory_name); });
+    return std::string(directory_name);
   }();
   return dir;
 }
