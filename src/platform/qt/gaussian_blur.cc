@@ -43,16 +43,19 @@ void BoxColumns(const float* in, float* out, int w, int h, int width, float* sum
   for (int y = 0; y < h; ++y) {
     const int add = y + half;
     const int drop = y - half - 1;
-    if (add < h) {
-      const float* src = in + static_cast<size_t>(add) * w;
-      for (int x = 0; x < w; ++x) sums[x] += src[x];
-    }
-    if (drop >= 0) {
-      const float* src = in + static_cast<size_t>(drop) * w;
-      for (int x = 0; x < w; ++x) sums[x] -= src[x];
-    }
+    // Rows beyond the grid are 0; they add and remove nothing.
+    const float* in_row = add < h ? in + static_cast<size_t>(add) * w : nullptr;
+    const float* out_row = drop >= 0 ? in + static_cast<size_t>(drop) * w : nullptr;
     float* dst = out + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) dst[x] = sums[x] * scale;
+    if (in_row && out_row) {
+      for (int x = 0; x < w; ++x) dst[x] = (sums[x] += in_row[x] - out_row[x]) * scale;
+    } else if (in_row) {
+      for (int x = 0; x < w; ++x) dst[x] = (sums[x] += in_row[x]) * scale;
+    } else if (out_row) {
+      for (int x = 0; x < w; ++x) dst[x] = (sums[x] -= out_row[x]) * scale;
+    } else {
+      for (int x = 0; x < w; ++x) dst[x] = sums[x] * scale;
+    }
   }
 }
 
