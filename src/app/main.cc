@@ -14,6 +14,7 @@
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
+#include "platform/qt/font_config_warmer.h"
 #include "platform/qt/qt_alert_presenter.h"
 #include "platform/qt/qt_apple_script_runner.h"
 #include "platform/qt/qt_application.h"
@@ -31,6 +32,8 @@
 
 int main(int argc, char** argv) {
   using namespace zelvo;
+  // First of all: the font configuration loads while Qt and our objects start.
+  FontConfigWarmer font_config;
 
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
   });
   application.SetDelegate(&delegate);
+  font_config.Wait();  // the launch lays the window's texts out
   application.Run();
   return 0;
 }
