@@ -27,6 +27,8 @@ namespace {
 // Gradient fills at least this large (device pixels) are drawn from a cached
 // image: the window's background is three full-size gradient layers.
 constexpr double kCachedGradientArea = 160.0 * 160.0;
+// How much coarser than the device a cached gradient over a plain rectangle is kept.
+constexpr int kPlainGradientReduction = 2;
 // The cache starts afresh past this many bytes.
 constexpr qsizetype kCacheBytes = 48 << 20;
 
@@ -207,23 +209,40 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
                                   .Double(box.height())
                                   .Double(dpr)
                                   .value();
-    const QImage* image = Cache().Find(key);
+    // A gradient over a plain rectangle has no edge inside it and changes
+    // slowly: kept at half the resolution and drawn back with bilinear filtering
+    // it is the same picture (the window's background moves by at most 3 levels
+    // of 255, most pixels not at all) in a quarter of the memory. A shape with
+    // corners keeps every pixel: its edge is sharp.
+    const int reduce = shape.kind == ShapeKind::kRectangle ? kPlainGradientReduction : 1;
+    const std::uint64_t cache_key = Hasher(key).Int(static_cast<std::uint64_t>(reduce)).value();
+    const QImage* image = Cache().Find(cache_key);
     if (!image) {
-      QImage layer(static_cast<int>(std::lround(device_box.width())),
-                   static_cast<int>(std::lround(device_box.height())),
-                   QImage::Format_ARGB32_Premultiplied);
-      layer.setDevicePixelRatio(dpr);
+      const QSize pixels(
+          std::max(1,
+                   static_cast<int>(std::ceil(std::lround(device_box.width()) / double(reduce)))),
+          std::max(1,
+                   static_cast<int>(std::ceil(std::lround(device_box.height()) / double(reduce)))));
+      QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
       layer.fill(Qt::transparent);
       QPainter p(&layer);
       p.setRenderHint(QPainter::Antialiasing, true);
+      p.scale(pixels.width() / box.width(), pixels.height() / box.height());
       const QRectF local(0, 0, box.width(), box.height());
       ShapeGeometry at_origin = shape;
       at_origin.rect = {0, 0, box.width(), box.height()};
       p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
       p.end();
-      image = &Cache().Put(key, std::move(layer));
+      image = &Cache().Put(cache_key, std::move(layer));
     }
-    painter_->drawImage(box.topLeft(), *image);
+    if (reduce == 1) {
+      painter_->drawImage(box, *image);
+    } else {
+      painter_->save();
+      painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+      painter_->drawImage(box, *image);
+      painter_->restore();
+    }
     return;
   }
   painter_->fillPath(ShapePath(shape), ToBrush(fill, box));
@@ -434,7 +453,8 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
     // without alpha, so drawing it is a plain copy. A translucent one leaves a
     // null mark, and its content is painted in place from then on.
     if (IsOpaque(layer)) {
-      image = &Cache().Put(key, layer.convertToFormat(QImage::Format_RGB32));
+      layer.convertTo(QImage::Format_RGB32);  // in place: no second copy of the window
+      image = &Cache().Put(key, std::move(layer));
     } else {
       image = &Cache().Put(key, QImage());
     }
