@@ -164,7 +164,9 @@ class Colorizer {
 
 }  // namespace
 
-QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor& color) {
+QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor& color,
+                            int max_reduction, int* reduction) {
+  if (reduction != nullptr) *reduction = 1;
   const int w = silhouette.width(), h = silhouette.height();
   if (w <= 0 || h <= 0) return QImage();
   // Formats whose pixels are 32-bit words with alpha in the top byte are read
@@ -202,7 +204,15 @@ QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor
   if (pad > 0) BoxBlur(grid, gw, gh, widths);
   const float* a = &grid[origin];  // (0, 0) of the reduced grid; rows gw apart
 
-  QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+  // The output's own reduction: the sample grid is `step` output pixels apart.
+  int out_reduction = 1;
+  while (out_reduction * 2 <= std::min(std::max(max_reduction, 1), factor)) out_reduction *= 2;
+  if (reduction != nullptr) *reduction = out_reduction;
+  const int step = factor / out_reduction;
+  const int ow = (w + out_reduction - 1) / out_reduction;
+  const int oh = (h + out_reduction - 1) / out_reduction;
+
+  QImage out(ow, oh, QImage::Format_ARGB32_Premultiplied);
   const Colorizer colorize(color);
   if (factor == 1) {
     for (int y = 0; y < h; ++y) {
@@ -212,20 +222,20 @@ QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor
     }
     return out;
   }
-  // Back to full size with linear interpolation: each output row mixes two
+  // Up to the output's size with linear interpolation: each output row mixes two
   // reduced rows, then each pixel two neighbouring samples of that mix. Where
   // both samples give the same colour, every pixel between them does too (the
   // mix is monotonic between them): such spans, the shadow's inside, are
   // filled without per-pixel work.
   const int margin = std::min(pad, 1);
   const int samples = sw + 2 * margin;  // mix[k] is reduced column k - margin
-  const std::vector<Tap> xs = Taps(w, sw, factor, margin), ys = Taps(h, sh, factor, margin);
+  const std::vector<Tap> xs = Taps(ow, sw, step, margin), ys = Taps(oh, sh, step, margin);
   std::vector<int> span_end(samples, 0);  // one past the last x whose lo is k
-  for (int x = 0; x < w; ++x) span_end[xs[x].lo + margin] = x + 1;
+  for (int x = 0; x < ow; ++x) span_end[xs[x].lo + margin] = x + 1;
   for (int k = 1; k < samples; ++k) span_end[k] = std::max(span_end[k], span_end[k - 1]);
   std::vector<float> mix(samples);
   std::vector<int> level(samples);
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < oh; ++y) {
     const float* lo = a + static_cast<std::ptrdiff_t>(ys[y].lo) * gw - margin;
     const float* hi = a + static_cast<std::ptrdiff_t>(ys[y].hi) * gw - margin;
     const float t = ys[y].t;

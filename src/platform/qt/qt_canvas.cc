@@ -29,6 +29,8 @@ namespace {
 constexpr double kCachedGradientArea = 160.0 * 160.0;
 // How much coarser than the device a cached gradient over a plain rectangle is kept.
 constexpr int kPlainGradientReduction = 2;
+// How much coarser than the device a wide shadow is kept, at most.
+constexpr int kShadowReduction = 2;
 // The cache starts afresh past this many bytes.
 constexpr qsizetype kCacheBytes = 48 << 20;
 
@@ -395,15 +397,30 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
       QtCanvas inner(&p);
       paint_silhouette(inner);
     }
-    fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color));
-    fresh.setDevicePixelRatio(dpr);
+    // A wide shadow is kept at half the resolution (a quarter of the memory):
+    // it has no detail finer than its blur.
+    int reduction = 1;
+    fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color), kShadowReduction,
+                                 &reduction);
+    fresh.setDevicePixelRatio(dpr / reduction);
     if (content_key != 0) {
       cached = &Cache().Put(key, std::move(fresh));
     } else {
       cached = &fresh;
     }
   }
-  painter_->drawImage(origin + QPointF(shadow.x, shadow.y), *cached);
+  const QPointF at_point = origin + QPointF(shadow.x, shadow.y);
+  if (cached->devicePixelRatio() == dpr) {
+    painter_->drawImage(at_point, *cached);
+  } else {
+    // Stretched back over the pixels it stands for.
+    const double scale = cached->devicePixelRatio();
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(QRectF(at_point, QSizeF(cached->width() / scale, cached->height() / scale)),
+                        *cached, QRectF(0, 0, cached->width(), cached->height()));
+    painter_->restore();
+  }
 }
 
 bool QtCanvas::Place(const Rect& logical, Placement* out) const {

@@ -113,6 +113,52 @@ TEST(GaussianBlurTest, MatchesTheExactGaussianWithinAFewPercent) {
   }
 }
 
+// A wide shadow asked for coarser comes back as the shadow at the centres of
+// blocks of the reduction's size; a narrow one comes back whole.
+TEST(GaussianBlurTest, ReducedOutputSamplesTheShadowAtBlockCentres) {
+  struct Reduced {
+    std::string name;
+    QImage silhouette;
+    double sigma;
+    int expected_reduction;
+  };
+  const std::vector<Reduced> cases = {
+      {"card-sized rect", RoundedRect(562, 457, 25, 16), 16, 2},
+      {"odd size", RoundedRect(301, 203, 30, 12), 12, 2},
+      {"too narrow a blur to reduce", RoundedRect(120, 90, 16, 10), 3, 1},
+  };
+  for (const Reduced& c : cases) {
+    int reduction = 0;
+    const QImage shadow =
+        ShadowFromSilhouette(c.silhouette, c.sigma, QColor(0, 0, 0, 255), 2, &reduction);
+    ASSERT_EQ(reduction, c.expected_reduction) << c.name;
+    const int w = c.silhouette.width(), h = c.silhouette.height();
+    ASSERT_EQ(shadow.size(),
+              QSize((w + reduction - 1) / reduction, (h + reduction - 1) / reduction))
+        << c.name;
+    const std::vector<double> exact = ExactGaussian(c.silhouette, c.sigma);
+    double worst = 0;
+    for (int y = 0; y < shadow.height(); ++y) {
+      for (int x = 0; x < shadow.width(); ++x) {
+        // The block's centre, between pixels when the reduction is even.
+        double sum = 0;
+        int count = 0;
+        for (int dy = 0; dy < reduction; ++dy) {
+          for (int dx = 0; dx < reduction; ++dx) {
+            const int fx = std::min(w - 1, x * reduction + dx),
+                      fy = std::min(h - 1, y * reduction + dy);
+            sum += exact[fy * w + fx];
+            ++count;
+          }
+        }
+        const double got = qAlpha(shadow.pixel(x, y)) / 255.0;
+        worst = std::max(worst, std::abs(got - sum / count));
+      }
+    }
+    EXPECT_LE(worst, kTolerance) << c.name;
+  }
+}
+
 TEST(GaussianBlurTest, SigmaZeroKeepsTheCoverageExactly) {
   const QImage silhouette = RoundedRect(60, 40, 8, 6);
   const QImage shadow = ShadowFromSilhouette(silhouette, 0, QColor(0, 0, 0, 255));

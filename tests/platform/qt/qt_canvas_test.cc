@@ -143,6 +143,30 @@ TEST_F(QtCanvasTest, ShadowFallsBelowItsShape) {
   EXPECT_EQ(Render(root, {200, 200}), image);
 }
 
+// A wide shadow is kept coarser than the device and stretched back: it must
+// land where it belongs, as wide on every side of its shape, at any scale.
+TEST_F(QtCanvasTest, WideShadowSurroundsItsShapeEvenly) {
+  for (double dpr : {1.0, 2.0}) {
+    Node root = ZStack(
+        Alignment::Center(),
+        {Rectangle().Fill(Color::White()),
+         Rectangle().Fill(Color::White()).Frame(120, 80).Shadow(Color::Black().Opacity(0.5), 32)});
+    QImage image = Render(root, {240, 240}, dpr);
+    const auto at = [&](double x, double y) {
+      return At(image, static_cast<int>(x * dpr), static_cast<int>(y * dpr)).red();
+    };
+    // The shape spans x 60...180 and y 80...160; 12 pt outside each side.
+    const int left = at(48, 120), right = at(192 - 1.0 / dpr, 120);
+    const int top = at(120, 68), bottom = at(120, 172 - 1.0 / dpr);
+    const std::string scale = "dpr " + std::to_string(dpr);
+    EXPECT_LT(left, 240) << scale << ": the shadow shows beside the shape";
+    EXPECT_NEAR(left, right, 2) << scale;
+    EXPECT_NEAR(top, bottom, 2) << scale;
+    EXPECT_NEAR(left, top, 2) << scale;
+    EXPECT_EQ(at(2, 2), 255) << scale << ": beyond the blur the background is untouched";
+  }
+}
+
 TEST_F(QtCanvasTest, ChineseIsDrawnWithTheSimplifiedChineseFace) {
   // "直" has different forms in the Simplified Chinese and Japanese faces.
   const QString text = QStringLiteral("直");
