@@ -4,7 +4,8 @@ bare Qt window of the same size, in the same run, and judges the figures
 against the design's budgets.
 
 Runs the two programs alternately (a warm-up pair first, then --pairs pairs,
-the order swapped every pair so that drift of the machine's load hits both)
+the order swapped every pair so that drift of the machine's load hits both),
+and with them, for reference only, the bare window drawing one line of text
 under Xvfb and offscreen, and for each run records:
   start to first frame   from just before the process is started to the first
                          frame painted (the benchmark build's marker file)
@@ -194,7 +195,8 @@ def end(process):
 
 # --- one run ---
 
-def run_once(world, binary, mode, idle_seconds):
+def run_once(world, command, mode, idle_seconds):
+    binary = command[0]
     marker = os.path.join(world.root, "first-frame")
     if os.path.exists(marker):
         os.unlink(marker)
@@ -209,7 +211,7 @@ def run_once(world, binary, mode, idle_seconds):
             return None
 
     start = time.monotonic_ns()
-    process = subprocess.Popen([binary], env=env, cwd=world.root, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(command, env=env, cwd=world.root, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         def first_frame():
@@ -390,19 +392,23 @@ def main():
     try:
         world.start_display()
         world.start_server()
-        runs = {}
+        runs, text_floor = {}, {}
         for mode in ("xvfb", "offscreen"):
-            bare_runs, installer_runs = [], []
+            bare_runs, installer_runs, text_runs = [], [], []
             for pair in range(args.pairs + 1):  # pair 0 warms up
-                order = [("bare", args.bare), ("installer", args.installer)]
+                # For reference only: the bare window drawing one line of text.
+                order = [("bare", [args.bare]), ("installer", [args.installer]),
+                         ("text", [args.bare, "--text"])]
                 if pair % 2:
                     order.reverse()
-                for name, binary in order:
-                    figures = run_once(world, binary, mode, args.idle_seconds)
+                for name, command in order:
+                    figures = run_once(world, command, mode, args.idle_seconds)
                     if pair > 0:
-                        (bare_runs if name == "bare" else installer_runs).append(figures)
+                        {"bare": bare_runs, "installer": installer_runs,
+                         "text": text_runs}[name].append(figures)
                 print("%s pair %d/%d done" % (mode, pair, args.pairs), file=sys.stderr, flush=True)
             runs[mode] = (bare_runs, installer_runs)
+            text_floor[mode] = text_runs
 
         spinner_ms = []
         for i in range(args.spinner_runs + 1):
@@ -422,6 +428,10 @@ def main():
         b, i = med(bare, "first_frame_ms"), med(inst, "first_frame_ms")
         table.add("start to first frame (ms)", mode, "%.1f" % b, "%.1f" % i, "%.2f x" % (i / b),
                   "<= 1.5 x", i <= 1.5 * b)
+    for mode in ("xvfb", "offscreen"):
+        t, i = med(text_floor[mode], "first_frame_ms"), med(runs[mode][1], "first_frame_ms")
+        table.add("first frame, bare window with one line of text (ms)", mode, "%.1f" % t,
+                  "%.1f" % i, "%.2f x" % (i / t), "(reference)", None)
     for mode in ("xvfb", "offscreen"):
         bare, inst = runs[mode]
         b, i = med(bare, "rss_mib"), med(inst, "rss_mib")
