@@ -17,6 +17,7 @@ import argparse
 import contextlib
 import os
 import re
+import shutil
 import sys
 import tempfile
 import time
@@ -362,6 +363,12 @@ def main():
         tempfile.tempdir = "/var/tmp" if outside_tmp else None
         session = Session(os.path.abspath(args.app))
         try:
+            app = os.path.realpath(args.app)
+            if outside_tmp and os.path.commonpath([app, "/tmp"]) == "/tmp":
+                # A build under /tmp would vanish with it: run a copy kept beside the home.
+                session.app_path = os.path.join(session.root, os.path.basename(app))
+                shutil.copy2(app, session.app_path)
+                os.chmod(session.app_path, 0o755)
             function(session, user)
         except Failure as failure:
             session.dump()
