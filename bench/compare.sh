@@ -9,10 +9,12 @@
 #
 # Builds in build-bench/ (Release, with the benchmark-only first-frame marker).
 # Runs in network and mount namespaces of its own when it can (root), so that
-# the local server's port and the runs' files in /tmp cannot meet another test's. Prints a table with medians,
-# ratios and PASS/FAIL; exit status 0 when every budget holds. Takes about 15
-# minutes with the defaults (10 pairs, 10 s idle).
+# the local server's port and the runs' files in /tmp cannot meet another
+# test's. Prints a table with medians, ratios and PASS/FAIL; exit status 0 when
+# every budget holds. Takes about 15 minutes with the defaults (10 pairs, 10 s
+# idle).
 set -euo pipefail
+caller_dir=$(pwd)
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 
@@ -25,7 +27,28 @@ if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
     { cat "$build/configure.log"; exit 1; }
   cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window zelvo_bench
   if [ "$(id -u)" = 0 ] && unshare --net --mount true 2> /dev/null; then
-    exec unshare --net --mount env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" "$@"
+    # Inside, /tmp is the benchmark's own: the Markdown table is written to the
+    # build directory there and copied to where it was asked for here.
+    args=() markdown=""
+    while [ $# -gt 0 ]; do
+      if [ "$1" = --markdown ] && [ $# -gt 1 ]; then
+        markdown=$2
+        args+=(--markdown "$source_dir/$build/compare.md")
+        shift 2
+      else
+        args+=("$1")
+        shift
+      fi
+    done
+    rm -f "$build/compare.md"
+    status=0
+    unshare --net --mount env ZELVO_BENCH_IN_NAMESPACE=1 "$source_dir/bench/compare.sh" \
+      ${args[@]+"${args[@]}"} || status=$?
+    if [ -n "$markdown" ] && [ -f "$build/compare.md" ]; then
+      case "$markdown" in /*) ;; *) markdown="$caller_dir/$markdown" ;; esac
+      cp "$build/compare.md" "$markdown"
+    fi
+    exit "$status"
   fi
   echo "note: no namespaces; the local server shares port 7443 and /tmp with the machine" >&2
 fi
