@@ -26,9 +26,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 import throwaway_user  # noqa: E402
-from installer_e2e import (IDLE_TITLE, KEPT, REMOVED, Session,  # noqa: E402
-                           confirm_uninstall_shown, install_fake_product)
-from waiting import Failure, check, wait_for  # noqa: E402
+from installer_e2e import (IDLE_TITLE, Session, check_uninstalled,  # noqa: E402
+                           close_outcome_and_exit, confirm_uninstall_shown,
+                           install_fake_product, run_in_session)
+from waiting import check, wait_for  # noqa: E402
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
@@ -272,12 +273,7 @@ def case_stop_tool_hangs(s, user):
     shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
     check(shown == ["alert Uninstall complete"], "alerts: %r" % shown)
     check(elapsed < 40, "the uninstall took %.1f s" % elapsed)
-    with open(tool_log) as f:
-        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
-    for name in REMOVED:
-        check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
-    for name in KEPT:
-        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
+    check_uninstalled(s, tool_log)
 
     def running(pid):
         try:
@@ -286,10 +282,7 @@ def case_stop_tool_hangs(s, user):
         except FileNotFoundError:
             return False
     wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
-
-    result = s.alert_window()
-    s.key(result, "Return")
-    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    close_outcome_and_exit(s)
 
 
 # --- 5. an entry under HOME that cannot be removed ---
@@ -318,16 +311,8 @@ def case_home_entry_undeletable(s, user):
     shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
     check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
     check(os.path.exists(os.path.join(locked, "file")), "the locked file went")
-    for name in REMOVED:
-        if name != ".local/lib/zelvo":
-            check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
-    for name in KEPT:
-        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
-    with open(tool_log) as f:
-        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
-    result = s.alert_window()
-    s.key(result, "Return")
-    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    check_uninstalled(s, tool_log, left=(".local/lib/zelvo",))
+    close_outcome_and_exit(s)
 
 
 def tampering_case(variant):
@@ -361,29 +346,16 @@ def main():
         user = stack.enter_context(throwaway_user.ThrowawayUser()) if needs_user else None
         # A case that hides /tmp from the app keeps the app's home and trace elsewhere.
         tempfile.tempdir = "/var/tmp" if outside_tmp else None
-        session = Session(os.path.abspath(args.app))
-        try:
-            app = os.path.realpath(args.app)
+        app = os.path.realpath(args.app)
+
+        def body(session):
             if outside_tmp and os.path.commonpath([app, "/tmp"]) == "/tmp":
                 # A build under /tmp would vanish with it: run a copy kept beside the home.
                 session.app_path = os.path.join(session.root, os.path.basename(app))
                 shutil.copy2(app, session.app_path)
                 os.chmod(session.app_path, 0o755)
             function(session, user)
-        except Failure as failure:
-            session.dump()
-            print("FAIL: %s" % failure, file=sys.stderr)
-            return 1
-        except BaseException:
-            session.dump()
-            raise
-        else:
-            if args.verbose:
-                session.dump()
-        finally:
-            session.close()
-    print("PASS")
-    return 0
+        return run_in_session(Session(os.path.abspath(args.app)), body, args.verbose)
 
 
 if __name__ == "__main__":

@@ -412,6 +412,25 @@ def confirm_uninstall_shown(s, window):
     return s.alert_window(), index
 
 
+def check_uninstalled(s, tool_log, left=()):
+    """After an uninstall: the daemon was stopped once, the removal list is gone
+    but for the names in `left`, and what is not the product's stays."""
+    with open(tool_log) as f:
+        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
+    for name in REMOVED:
+        if name not in left:
+            check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
+    for name in KEPT:
+        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
+
+
+def close_outcome_and_exit(s):
+    """Dismisses the uninstall's outcome alert; the application then ends with 0."""
+    result = s.alert_window()
+    s.key(result, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
@@ -421,16 +440,8 @@ def case_uninstall_confirmed(s):
     s.key(alert, "Return")
     s.wait_line("answer 1000", mark)
     s.wait_line("alert Uninstall complete", mark)
-    for name in REMOVED:
-        check(not os.path.lexists(os.path.join(s.home, name)), name + " is still there")
-    for name in KEPT:
-        check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
-    with open(tool_log) as f:
-        check(f.read() == "zelvo daemon stop\n", "the daemon was not stopped once")
-
-    result = s.alert_window()
-    s.key(result, "Return")
-    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    check_uninstalled(s, tool_log)
+    close_outcome_and_exit(s)
 
 
 def case_uninstall_escape_changes_nothing(s):
@@ -462,15 +473,11 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    session = Session(os.path.abspath(args.app))
+def run_in_session(session, body, verbose=False):
+    """Runs `body(session)` and closes the session; on a failure shows what the
+    session saw (trace, logs). Returns the driver's exit status."""
     try:
-        CASES[args.case](session)
+        body(session)
     except Failure as failure:
         session.dump()
         print("FAIL: %s" % failure, file=sys.stderr)
@@ -479,12 +486,21 @@ def main():
         session.dump()
         raise
     else:
-        if args.verbose:
+        if verbose:
             session.dump()
     finally:
         session.close()
     print("PASS")
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    return run_in_session(Session(os.path.abspath(args.app)), CASES[args.case], args.verbose)
 
 
 if __name__ == "__main__":
