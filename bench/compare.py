@@ -39,20 +39,10 @@ WINDOW_TITLE = "Zelvo Installer"
 INSTALL_ID = re.compile(r"zelvo-install-[0-9]+")
 MIB = 1024 * 1024
 
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, predicate, timeout=30.0, interval=0.002):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
+# The end-to-end tests' polling helper.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "e2e", "lib"))
+from waiting import Failure, wait_for  # noqa: E402
 
 
 # --- what /proc tells about a process ---
@@ -173,13 +163,8 @@ class World:
 
     def close(self):
         for process in (self.server, self.xvfb):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            if process is not None:
+                end(process)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -219,7 +204,7 @@ def run_once(world, command, mode, idle_seconds):
                 raise Failure("%s ended with status %s before its first frame"
                               % (binary, process.returncode))
             return marked()
-        painted = wait_for("the first frame of " + binary, first_frame)
+        painted = wait_for("the first frame of " + binary, first_frame, interval=0.002)
         time.sleep(1.0)
         cpu0, woke0 = cpu_ns(process.pid), wakeups(process.pid)
         time.sleep(idle_seconds)

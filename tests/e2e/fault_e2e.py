@@ -13,7 +13,6 @@ skipped (exit status 77) otherwise.
 Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 """
 
-import argparse
 import contextlib
 import os
 import re
@@ -28,7 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "lib"))
 import throwaway_user  # noqa: E402
 from installer_e2e import (IDLE_TITLE, Session, check_uninstalled,  # noqa: E402
                            close_outcome_and_exit, confirm_uninstall_shown,
-                           install_fake_product, run_in_session)
+                           driver_arguments, install_fake_product, run_in_session)
 from waiting import check, wait_for  # noqa: E402
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -332,11 +331,7 @@ CASES.update({"status_" + v: (tampering_case(v), False, False) for v in TAMPERIN
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
+    args = driver_arguments(CASES)
     function, needs_user, outside_tmp = CASES[args.case]
     if needs_user and not throwaway_user.can_create():
         print("SKIP: %s runs the installer as a throwaway user, which only root can add"

@@ -494,12 +494,17 @@ def run_in_session(session, body, verbose=False):
     return 0
 
 
-def main():
+def driver_arguments(cases):
+    """The command line of a driver: --app PATH [--verbose] CASE."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
+    parser.add_argument("case", choices=sorted(cases))
+    return parser.parse_args()
+
+
+def main():
+    args = driver_arguments(CASES)
     return run_in_session(Session(os.path.abspath(args.app)), CASES[args.case], args.verbose)
 
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "platform/qt/qt_canvas.h"
@@ -182,12 +183,10 @@ Node SymbolSheet() {
 }
 
 // The change from `from` to `to` half-way through, as an animation draws it.
-bool RenderTransition(const Node& from, const Node& to, double scale, const QString& path) {
-  QtTextMeasurer measurer;
-  const Size size{520, 520};
-  const EdgeInsets safe{28, 0, 0, 0};
-  LayoutResult a = Layout(from, size, safe, measurer);
-  LayoutResult b = Layout(to, size, safe, measurer);
+// Paints with `paint` onto a black size x size image at `scale` and writes it
+// to `path`, which is printed once written.
+bool PaintToFile(Size size, double scale, const QString& path,
+                 const std::function<void(Canvas&)>& paint) {
   QImage image(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
@@ -195,23 +194,7 @@ bool RenderTransition(const Node& from, const Node& to, double scale, const QStr
   {
     QPainter painter(&image);
     QtCanvas canvas(&painter);
-    Painter::PaintTransition(a, b, 0.5, canvas, PaintOptions{.spinner_step = 3});
-  }
-  std::printf("%s\n", path.toUtf8().constData());
-  return image.save(path);
-}
-
-bool Render(const Node& root, Size size, double top, double scale, const QString& path) {
-  QtTextMeasurer measurer;
-  LayoutResult layout = Layout(root, size, EdgeInsets{top, 0, 0, 0}, measurer);
-  QImage image(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale),
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::black);
-  {
-    QPainter painter(&image);
-    QtCanvas canvas(&painter);
-    Painter::Paint(layout, canvas, PaintOptions{.spinner_step = 3});
+    paint(canvas);
   }
   if (!image.save(path)) {
     std::fprintf(stderr, "cannot write %s\n", path.toUtf8().constData());
@@ -219,6 +202,25 @@ bool Render(const Node& root, Size size, double top, double scale, const QString
   }
   std::printf("%s\n", path.toUtf8().constData());
   return true;
+}
+
+bool RenderTransition(const Node& from, const Node& to, double scale, const QString& path) {
+  QtTextMeasurer measurer;
+  const Size size{520, 520};
+  const EdgeInsets safe{28, 0, 0, 0};
+  const LayoutResult a = Layout(from, size, safe, measurer);
+  const LayoutResult b = Layout(to, size, safe, measurer);
+  return PaintToFile(size, scale, path, [&](Canvas& canvas) {
+    Painter::PaintTransition(a, b, 0.5, canvas, PaintOptions{.spinner_step = 3});
+  });
+}
+
+bool Render(const Node& root, Size size, double top, double scale, const QString& path) {
+  QtTextMeasurer measurer;
+  const LayoutResult layout = Layout(root, size, EdgeInsets{top, 0, 0, 0}, measurer);
+  return PaintToFile(size, scale, path, [&](Canvas& canvas) {
+    Painter::Paint(layout, canvas, PaintOptions{.spinner_step = 3});
+  });
 }
 
 // CPU seconds of this process (all threads): wall time says little on a

@@ -216,9 +216,9 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
     // it is the same picture (the window's background moves by at most 3 levels
     // of 255, most pixels not at all) in a quarter of the memory. A shape with
     // corners keeps every pixel: its edge is sharp.
+    // (The key holds the shape's kind, so it tells the reduction too.)
     const int reduce = shape.kind == ShapeKind::kRectangle ? kPlainGradientReduction : 1;
-    const std::uint64_t cache_key = Hasher(key).Int(static_cast<std::uint64_t>(reduce)).value();
-    const QImage* image = Cache().Find(cache_key);
+    const QImage* image = Cache().Find(key);
     if (!image) {
       const QSize pixels(
           std::max(1,
@@ -235,7 +235,7 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
       at_origin.rect = {0, 0, box.width(), box.height()};
       p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
       p.end();
-      image = &Cache().Put(cache_key, std::move(layer));
+      image = &Cache().Put(key, std::move(layer));
     }
     if (reduce == 1) {
       painter_->drawImage(box, *image);
