@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/qt/continuous_corners.h"
@@ -52,10 +53,19 @@ class ImageCache {
   void Clear() {
     images_.clear();
     bytes_ = 0;
+    seen_.clear();
+  }
+  // True the first time `key` is asked about (since the cache last started
+  // afresh), false from then on.
+  bool FirstSight(std::uint64_t key) {
+    if (seen_.size() >= kSeenLimit) seen_.clear();
+    return seen_.insert(key).second;
   }
 
  private:
+  static constexpr size_t kSeenLimit = 1024;
   std::unordered_map<std::uint64_t, QImage> images_;
+  std::unordered_set<std::uint64_t> seen_;
   qsizetype bytes_ = 0;
 };
 
@@ -454,6 +464,13 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
                                 .Double(dpr)
                                 .value();
   const QImage* image = Cache().Find(key);
+  if (!image && Cache().FirstSight(key)) {
+    // A look is kept from the second time it is drawn: one drawn once (the
+    // first frame, a state passed through) costs no more than painting it in
+    // place.
+    paint_content(*this);
+    return;
+  }
   if (!image) {
     QImage layer(at.pixels, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);

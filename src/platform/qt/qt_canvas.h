@@ -20,9 +20,10 @@ namespace zelvo::view {
 // art; the small spinner; named images (from QtImageLibrary::Shared()) scaled
 // with area averaging and clipped. Fonts as QtTextMeasurer makes them.
 //
-// Layers (unchanging parts of the tree), blurred shadows, large gradient fills
-// and scaled images are kept in a process-wide cache (bounded), so a canvas
-// made for each paint event draws an unchanged frame from a few cached images.
+// Layers (unchanging parts of the tree, from the second time they are drawn),
+// blurred shadows, large gradient fills and scaled images are kept in a
+// process-wide cache (bounded), so a canvas made for each paint event draws an
+// unchanged frame from a few cached images.
 //
 // Main thread only. Borrows the painter, which must be active for the canvas's
 // lifetime; the canvas restores the painter's state when destroyed.

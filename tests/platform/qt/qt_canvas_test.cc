@@ -316,27 +316,56 @@ TEST_F(QtCanvasTest, KeptLayersDrawWhatPaintingPieceByPieceDraws) {
         return image;
       };
       QImage direct = paint(false);
-      QImage kept = paint(true);
+      QImage first = paint(true);  // in place: a look is kept from its second drawing on
+      QImage kept = paint(true);   // makes the layer
       QImage again = paint(true);  // from the cache
       EXPECT_EQ(again, kept);
-      int worst = 0, wx = 0, wy = 0;
-      for (int y = 0; y < direct.height(); ++y) {
-        for (int x = 0; x < direct.width(); ++x) {
-          QColor a = direct.pixelColor(x, y), b = kept.pixelColor(x, y);
-          int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                            std::abs(a.blue() - b.blue())});
-          if (d > worst) {
-            worst = d;
-            wx = x;
-            wy = y;
+      for (const QImage* layered : {&first, &kept}) {
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+          for (int x = 0; x < direct.width(); ++x) {
+            QColor a = direct.pixelColor(x, y), b = layered->pixelColor(x, y);
+            int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+            if (d > worst) {
+              worst = d;
+              wx = x;
+              wy = y;
+            }
           }
         }
+        EXPECT_LE(worst, 2) << (layered == &first ? "first" : "kept") << " busy " << busy << " dpr "
+                            << dpr << " at " << wx << "," << wy << ": "
+                            << direct.pixelColor(wx, wy).name().toStdString() << " vs "
+                            << layered->pixelColor(wx, wy).name().toStdString();
       }
-      EXPECT_LE(worst, 2) << "busy " << busy << " dpr " << dpr << " at " << wx << "," << wy << ": "
-                          << direct.pixelColor(wx, wy).name().toStdString() << " vs "
-                          << kept.pixelColor(wx, wy).name().toStdString() << " again "
-                          << again.pixelColor(wx, wy).name().toStdString();
     }
+  }
+}
+
+TEST_F(QtCanvasTest, ALayerIsKeptFromItsSecondDrawingOn) {
+  // An opaque look: the first drawing paints in place, the second paints into
+  // the layer it keeps, and later ones copy that layer.
+  int paints = 0;
+  auto content = [&paints](Canvas& target) {
+    ++paints;
+    target.FillShape(ShapeGeometry{ShapeKind::kRectangle, {0, 0, 60, 40}, 0},
+                     Fill(Color::Rgb(0x20 / 255.0, 0x40 / 255.0, 0x60 / 255.0)));
+  };
+  std::vector<QImage> frames;
+  for (int i = 0; i < 4; ++i) {
+    QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QtCanvas canvas(&painter);
+    canvas.DrawLayer({0, 0, 60, 40}, /*content_key=*/77, content);
+    painter.end();
+    frames.push_back(image);
+  }
+  EXPECT_EQ(paints, 2);
+  for (const QImage& frame : frames) {
+    EXPECT_EQ(frame.pixelColor(30, 20), QColor(0x20, 0x40, 0x60));
+    EXPECT_EQ(frame, frames[0]);
   }
 }
 
