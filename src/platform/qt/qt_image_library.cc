@@ -26,6 +26,8 @@ QtImageLibrary::QtImageLibrary(Options options) : options_(std::move(options)) {
   (void)registered;
 }
 
+QtImageLibrary::~QtImageLibrary() = default;
+
 QtImageLibrary::Options QtImageLibrary::OptionsFromEnvironment() {
   Options options;
   if (qEnvironmentVariableIsSet("ZELVO_IMAGES_DIR")) {
@@ -56,8 +58,7 @@ std::optional<ImageInfo> QtImageLibrary::ImageNamed(const std::string& name) con
   if (!path.isEmpty()) {
     QSizeF size;
     if (IsSvg(path)) {
-      QSvgRenderer renderer(path);
-      if (renderer.isValid()) size = renderer.viewBoxF().size();
+      if (const QSvgRenderer* svg = Svg(path)) size = svg->viewBoxF().size();
     } else {
       QImageReader reader(path);
       size = reader.size();
@@ -74,18 +75,29 @@ QImage QtImageLibrary::Render(const std::string& name, QSize pixels) const {
   if (!ImageNamed(name) || pixels.isEmpty()) return {};
   const QString path = PathOf(name);
   if (IsSvg(path)) {
-    QSvgRenderer renderer(path);
+    QSvgRenderer* svg = Svg(path);
+    if (svg == nullptr) return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    svg->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
     return image;
   }
   QImage image(path);
   if (image.isNull()) return {};
   return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QSvgRenderer* QtImageLibrary::Svg(const QString& path) const {
+  auto it = svgs_.find(path);
+  if (it == svgs_.end()) {
+    auto svg = std::make_unique<QSvgRenderer>(path);
+    if (!svg->isValid()) svg.reset();
+    it = svgs_.emplace(path, std::move(svg)).first;
+  }
+  return it->second.get();
 }
 
 void QtImageLibrary::SetShared(const QtImageLibrary* library) { shared_library = library; }

@@ -5,11 +5,14 @@
 #include <QSize>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "platform/environment.h"
+
+class QSvgRenderer;
 
 namespace zelvo {
 
@@ -32,6 +35,9 @@ class QtImageLibrary final : public ImageLibrary {
 
   QtImageLibrary() : QtImageLibrary(Options()) {}
   explicit QtImageLibrary(Options options);
+  ~QtImageLibrary() override;
+  QtImageLibrary(const QtImageLibrary&) = delete;
+  QtImageLibrary& operator=(const QtImageLibrary&) = delete;
 
   // Options from the environment: ZELVO_IMAGES_DIR, when set, replaces the
   // resources (an empty or missing directory means no images at all).
@@ -51,9 +57,13 @@ class QtImageLibrary final : public ImageLibrary {
  private:
   // The file for `name`, or empty.
   QString PathOf(const std::string& name) const;
+  // The SVG at `path`, parsed once and kept (parsing costs more than drawing an
+  // icon); null when it is not a valid SVG.
+  QSvgRenderer* Svg(const QString& path) const;
 
   Options options_;
   mutable std::map<std::string, std::optional<ImageInfo>> found_;
+  mutable std::map<QString, std::unique_ptr<QSvgRenderer>> svgs_;
 };
 
 }  // namespace zelvo
