@@ -83,7 +83,7 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* uninstall_
   MenuItem uninstall;
   uninstall.title = l.MenuUninstall();
   uninstall.action = "handleUninstall:";
-  uninstall.key_equivalent = kDeleteKeyEquivalent;
+  uninstall.key_equivalent = std::string(kDeleteKeyEquivalent);
   uninstall.modifier_mask = kUninstallModifierMask;
   uninstall.target = uninstall_target;
   app_menu->AddItem(std::move(uninstall));
