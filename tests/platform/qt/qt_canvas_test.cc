@@ -356,10 +356,11 @@ TEST_F(QtCanvasTest, ALayerIsKeptFromItsSecondDrawingOn) {
   for (int i = 0; i < 4; ++i) {
     QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
-    QPainter painter(&image);
-    QtCanvas canvas(&painter);
-    canvas.DrawLayer({0, 0, 60, 40}, /*content_key=*/77, content);
-    painter.end();
+    {
+      QPainter painter(&image);
+      QtCanvas canvas(&painter);
+      canvas.DrawLayer({0, 0, 60, 40}, /*content_key=*/77, content);
+    }
     frames.push_back(image);
   }
   EXPECT_EQ(paints, 2);
