@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QObject>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -39,24 +40,35 @@ QString MenuText(const std::string& title) {
 }  // namespace
 
 QtApplication::QtApplication(const QtImageLibrary* images, std::function<void(int)> exit_process)
-    : images_(images), exit_process_(exit_process ? std::move(exit_process) : ExitProcess) {
+    : images_(images),
+      exit_process_(exit_process ? std::move(exit_process) : ExitProcess),
+      icon_pending_(images != nullptr),
+      deferred_(std::make_unique<QObject>()) {
   // The delegate decides what the last window's closing means.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  // The icon the window system shows for our windows (task bars, switchers).
-  if (images_ != nullptr) {
-    QIcon icon;
-    for (int size : {16, 32, 64, 128, 256}) {
-      const QImage image = images_->Render("AppIcon", QSize(size, size));
-      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
-  }
 }
 
 QtApplication::~QtApplication() {
   ClearMenu(/*now=*/true);
   for (QtWindow* window : windows_) window->DetachFromApplication();
   delete about_;
+}
+
+void QtApplication::WindowPainted(QtWindow* /*window*/) {
+  if (!icon_pending_) return;
+  icon_pending_ = false;
+  // After the frame has gone out: the icon is not part of it.
+  QTimer::singleShot(0, deferred_.get(), [this] { SetWindowIcon(); });
+}
+
+void QtApplication::SetWindowIcon() {
+  // The icon the window system shows for our windows (task bars, switchers).
+  QIcon icon;
+  for (int size : {16, 32, 64, 128, 256}) {
+    const QImage image = images_->Render("AppIcon", QSize(size, size));
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
 }
 
 int QtApplication::Run() {

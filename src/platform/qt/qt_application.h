@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QMessageBox;
+class QObject;
 class QPoint;
 class QWidget;
 
@@ -28,6 +29,10 @@ class QtImageLibrary;
 // Run() calls the delegate's ApplicationDidFinishLaunching from the event loop's
 // first pass, then runs the loop. When the last visible window is closed by the
 // user, the delegate is asked whether to end; yes terminates.
+//
+// The application's icon for task bars and switchers ("AppIcon" of the image
+// library, at 16 to 256 pixels) is drawn and handed to the window system once
+// the first window has painted its first frame: nothing in that frame needs it.
 //
 // Terminate() hides every window and ends the process with status 0: nothing of
 // the caller runs afterwards, as on the desktop. (Tests pass their own
@@ -74,11 +79,13 @@ class QtApplication final : public Application {
   void WindowCreated(QtWindow* window);
   void WindowClosedByUser(QtWindow* window);
   void WindowDestroyed(QtWindow* window);
+  void WindowPainted(QtWindow* window);
 
  private:
   void ClearMenu(bool now);
   QAction* MakeAction(const MenuItem& item, QObject* parent);
   void AddItems(QMenu* into, const Menu& menu, bool inline_untitled_submenus);
+  void SetWindowIcon();
 
   const QtImageLibrary* images_;
   std::function<void(int)> exit_process_;
@@ -91,6 +98,9 @@ class QtApplication final : public Application {
   QMenuBar* menu_bar_ = nullptr;  // macOS only
   QPointer<QMessageBox> about_;
   bool terminating_ = false;
+  bool icon_pending_ = false;
+  // Context of calls put off to the event loop: they die with this object.
+  std::unique_ptr<QObject> deferred_;
 };
 
 }  // namespace zelvo

@@ -67,6 +67,7 @@ class QtWindow::Host final : public QWidget {
       painter.drawText(QRectF(0, 0, width(), kTitleBarHeight), Qt::AlignCenter, windowTitle());
     }
     if (owner_->style_mask_ & kWindowStyleTitled) PaintControls(painter);
+    if (owner_->application_ != nullptr) owner_->application_->WindowPainted(owner_);
   }
 
   void mousePressEvent(QMouseEvent* event) override {

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -320,6 +322,22 @@ TEST_F(QtApplicationTest, ContentIsPaintedThroughTheHookAndTheControlsOnTop) {
   ASSERT_TRUE(content->needs_display);
   content->needs_display();
   EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 5000));
+}
+
+TEST_F(QtApplicationTest, TheIconGoesToTheWindowSystemAfterTheFirstFrame) {
+  QGuiApplication::setWindowIcon(QIcon());  // process-wide: an earlier test's may be there
+  std::vector<bool> icon_while_painting;
+  app_.SetContentPainter([&](QPainter&, ContentView&) {
+    icon_while_painting.push_back(!QGuiApplication::windowIcon().isNull());
+  });
+  auto window = ShowWindow(std::make_shared<RecordingContent>());
+  ASSERT_FALSE(icon_while_painting.empty());
+  EXPECT_FALSE(icon_while_painting.front());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::windowIcon().isNull(); }, 5000));
+  const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+  for (int side : {16, 32, 64, 128, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  }
 }
 
 TEST_F(QtApplicationTest, ActivateBringsTheWindowForward) {
