@@ -379,7 +379,7 @@ def main():
         world.start_server()
         runs, text_floor = {}, {}
         for mode in ("xvfb", "offscreen"):
-            bare_runs, installer_runs, text_runs = [], [], []
+            collected = {"bare": [], "installer": [], "text": []}
             for pair in range(args.pairs + 1):  # pair 0 warms up
                 # For reference only: the bare window drawing one line of text.
                 order = [("bare", [args.bare]), ("installer", [args.installer]),
@@ -389,11 +389,10 @@ def main():
                 for name, command in order:
                     figures = run_once(world, command, mode, args.idle_seconds)
                     if pair > 0:
-                        {"bare": bare_runs, "installer": installer_runs,
-                         "text": text_runs}[name].append(figures)
+                        collected[name].append(figures)
                 print("%s pair %d/%d done" % (mode, pair, args.pairs), file=sys.stderr, flush=True)
-            runs[mode] = (bare_runs, installer_runs)
-            text_floor[mode] = text_runs
+            runs[mode] = (collected["bare"], collected["installer"])
+            text_floor[mode] = collected["text"]
 
         spinner_ms = []
         for i in range(args.spinner_runs + 1):

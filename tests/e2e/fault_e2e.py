@@ -350,7 +350,7 @@ def main():
                 shutil.copy2(app, session.app_path)
                 os.chmod(session.app_path, 0o755)
             function(session, user)
-        return run_in_session(Session(os.path.abspath(args.app)), body, args.verbose)
+        return run_in_session(Session(app), body, args.verbose)
 
 
 if __name__ == "__main__":
