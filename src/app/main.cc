@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
 
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
+  // The desktop entry's name: Wayland shells find the window's icon through it.
+  QApplication::setDesktopFileName(QStringLiteral("com.zelvo.Installer"));
 #ifdef ZELVO_BENCHMARK_HOOKS
   // Benchmark builds only: bench/compare.sh learns when the first frame is done.
   QtFirstFrameMarker::InstallFromEnvironment();
