@@ -63,7 +63,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 mkdir "$work/home"
 command=$(sed -E 's/ ?%[fFuUdDnNickvm]//g' <<<"$exec_line")
 HOME="$work/home" XDG_RUNTIME_DIR="$work" sh -c "exec $command" >"$work/app.log" 2>&1 &
@@ -79,7 +80,9 @@ done
 [ -n "$window" ] || fail "no window from '$exec_line' within 20 s"
 info=$(xwininfo -id "$window")
 grep -q "Map State: IsViewable" <<<"$info" || fail "the window is not viewable"
-grep -q "Width: 520" <<<"$info" && grep -q "Height: 520" <<<"$info" || fail "the window is not 520x520"
+if ! grep -q "Width: 520" <<<"$info" || ! grep -q "Height: 520" <<<"$info"; then
+  fail "the window is not 520x520"
+fi
 class=$(xprop -id "$window" WM_CLASS)
 grep -qF ", \"$wm_class\"" <<<"$class" || fail "window $class, desktop entry StartupWMClass=$wm_class"
 echo "window $window: $class, 520x520, from '$exec_line'"
