@@ -33,7 +33,7 @@ from waiting import check, wait_for  # noqa: E402
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
-                   "bash -c \"$INSTALL_SCRIPT\"")
+                   "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
 LAUNCH_ALERT = "alert Failed to launch Terminal"
 POLL_INTERVAL = 0.6  # the installer's status poll, for waits that let ticks pass
 

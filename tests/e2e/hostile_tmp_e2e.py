@@ -58,7 +58,7 @@ REFUSED_PRESSES = 2
 LAUNCH_ALERT = "alert Failed to launch Terminal"
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
-                   "bash -c \"$INSTALL_SCRIPT\"")
+                   "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
 VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
 VICTIM_MODE = 0o640
 RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
