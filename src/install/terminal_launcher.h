@@ -43,9 +43,9 @@ class TerminalLauncher {
   // text back as one word, literally.
   static std::string SingleQuote(std::string_view text);
 
-  // The line that fetches and runs the remote script:
-  //   INSTALL_SCRIPT="$(curl --proto '=https' -fsSL '<url>')" && bash <(printf '%s\n'
-  //   "$INSTALL_SCRIPT")
+  // The line that fetches and runs the remote script, "<fetch> && <run>" with
+  //   <fetch>  INSTALL_SCRIPT="$(curl --proto '=https' -fsSL '<url>')"
+  //   <run>    bash <(printf '%s\n' "$INSTALL_SCRIPT")
   // The remote script runs only once fetched whole over HTTPS (redirects too);
   // a failed fetch leaves curl's own non-zero status (7 refused, 22 HTTP error,
   // 60 certificate) as the command's status. bash reads the script from a pipe,
