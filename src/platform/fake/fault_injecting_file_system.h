@@ -33,6 +33,10 @@ class FileSystemWrapper : public FileSystem {
   }
   FileKind KindOf(const std::string& path) override { return target_->KindOf(path); }
   bool Exists(const std::string& path) override { return target_->Exists(path); }
+  Presence PresenceOf(const std::string& path) override { return target_->PresenceOf(path); }
+  std::optional<unsigned> OwnerOf(const std::string& path) override {
+    return target_->OwnerOf(path);
+  }
   bool IsExecutableFile(const std::string& path) override {
     return target_->IsExecutableFile(path);
   }
@@ -53,15 +57,17 @@ class FileSystemWrapper : public FileSystem {
 // the log and the rules are read or written, never around the target's work.
 //
 // Operation names in the log: "create", "write", "chmod", "read", "kind",
-// "exists", "executable", "remove", "remove_all".
+// "exists", "presence", "owner", "executable", "remove", "remove_all".
 class FaultInjectingFileSystem : public FileSystemWrapper {
  public:
-  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kRemove };
+  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kRemove, kLookup };
 
   explicit FaultInjectingFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   // Makes `op` fail with `err` on `path` and below. kRemove covers both Remove
-  // and RemoveAll.
+  // and RemoveAll. kLookup is PresenceOf and OwnerOf: the lookup failed with
+  // `err` (PresenceOf answers kAbsent for ENOENT and ENOTDIR, kUnknown for any
+  // other, as the real one does; OwnerOf answers nothing).
   void Fail(Op op, std::string path, int err);
   void FailCreate(std::string path, int err) { Fail(Op::kCreate, std::move(path), err); }
   void FailWrite(std::string path, int err) { Fail(Op::kWrite, std::move(path), err); }
@@ -70,6 +76,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   }
   void FailRead(std::string path, int err) { Fail(Op::kRead, std::move(path), err); }
   void FailRemove(std::string path, int err) { Fail(Op::kRemove, std::move(path), err); }
+  void FailLookup(std::string path, int err) { Fail(Op::kLookup, std::move(path), err); }
   void ClearFaults();
 
   // Every call so far, in order, as "<op> <path>".
@@ -82,6 +89,8 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override;
   FileKind KindOf(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  Presence PresenceOf(const std::string& path) override;
+  std::optional<unsigned> OwnerOf(const std::string& path) override;
   bool IsExecutableFile(const std::string& path) override;
   Status Remove(const std::string& path) override;
   Status RemoveAll(const std::string& path) override;
