@@ -352,43 +352,51 @@ int OpenDescriptors() {
   return count;
 }
 
-TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackWithFewDescriptors) {
-  // Deep enough that a walk by recursion overflows a 64 KiB stack, or holds
-  // one descriptor per level.
-  const std::string tree = dir_ / "tree";
-  MakeDeepChain(tree, 1000);
-
-  const std::string result = RunInChild([&tree] {
-    // Room for a few dozen more descriptors than are open now.
-    rlimit limit;
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(OpenDescriptors() + 40);
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
-
-    struct Call {
-      std::string path;
-      std::string out;
-    } call{tree, ""};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64 * 1024);
-    pthread_t thread;
-    const int rc = pthread_create(
-        &thread, &attr,
-        [](void* arg) -> void* {
-          auto* c = static_cast<Call*>(arg);
-          const Status s = FileSystem::Default()->RemoveAll(c->path);
-          c->out = s.ok() ? "ok" : s.message();
-          return nullptr;
-        },
-        &call);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) return std::string("pthread_create failed");
-    pthread_join(thread, nullptr);
-    return call.out;
-  });
-  EXPECT_EQ(result, "ok");
-  EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{});
+TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescriptors) {
+  // Deep enough that a walk by recursion overflows a 64 KiB stack, or runs out
+  // of descriptors holding one per level.
+  struct Row {
+    const char* what;
+    std::size_t stack_bytes;  // 0: the default
+    bool few_descriptors;
+  };
+  for (const Row& row : {Row{"small stack", 64 * 1024, false}, Row{"few descriptors", 0, true}}) {
+    const std::string tree = dir_ / "tree";
+    MakeDeepChain(tree, 1000);
+    const std::string result = RunInChild([&tree, &row] {
+      if (row.few_descriptors) {
+        // Room for a few dozen more descriptors than are open now.
+        rlimit limit;
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(OpenDescriptors() + 40);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
+      }
+      struct Call {
+        std::string path;
+        std::string out;
+      } call{tree, ""};
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      if (row.stack_bytes != 0) pthread_attr_setstacksize(&attr, row.stack_bytes);
+      pthread_t thread;
+      const int rc = pthread_create(
+          &thread, &attr,
+          [](void* arg) -> void* {
+            auto* c = static_cast<Call*>(arg);
+            const Status s = FileSystem::Default()->RemoveAll(c->path);
+            c->out = s.ok() ? "ok" : s.message();
+            return nullptr;
+          },
+          &call);
+      pthread_attr_destroy(&attr);
+      if (rc != 0) return std::string("pthread_create failed");
+      pthread_join(thread, nullptr);
+      return call.out;
+    });
+    EXPECT_EQ(result, "ok") << row.what;
+    EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{}) << row.what;
+    std::filesystem::remove_all(tree);
+  }
 }
 
 // The two kinds of mount met inside a tree: a directory of the same file
