@@ -1,8 +1,11 @@
 #include "platform/fake/fault_injecting_file_system.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,16 +35,25 @@ TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
   EXPECT_EQ(text, "text");
   EXPECT_EQ(fs_.KindOf(a), FileKind::kRegular);
   EXPECT_TRUE(fs_.Exists(a));
+  EXPECT_EQ(fs_.PresenceOf(a), Presence::kPresent);
+  EXPECT_EQ(fs_.OwnerOf(a), static_cast<unsigned>(geteuid()));
   EXPECT_TRUE(fs_.IsExecutableFile(a));
   ASSERT_TRUE(fs_.Remove(a).ok());
   std::filesystem::create_directories(dir_ / "d/e");
   ASSERT_TRUE(fs_.RemoveAll(dir_ / "d").ok());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d"));
 
-  const std::vector<std::string> expected = {
-      "create " + a,     "write " + a,  "chmod " + a,
-      "read " + a,       "kind " + a,   "exists " + a,
-      "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
+  const std::vector<std::string> expected = {"create " + a,
+                                             "write " + a,
+                                             "chmod " + a,
+                                             "read " + a,
+                                             "kind " + a,
+                                             "exists " + a,
+                                             "presence " + a,
+                                             "owner " + a,
+                                             "executable " + a,
+                                             "remove " + a,
+                                             "remove_all " + (dir_ / "d")};
   EXPECT_EQ(fs_.calls(), expected);
   fs_.ClearCalls();
   EXPECT_TRUE(fs_.calls().empty());
@@ -83,6 +95,16 @@ TEST_F(FaultInjectingFileSystemTest, TableOfInjectedFaults) {
   EXPECT_EQ(fs_.ReadFile(p, 10, &text).message(), p + ": Input/output error");
   EXPECT_EQ(text, "unchanged");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c"));
+
+  // A failed lookup reads as the real one's answer for that errno.
+  for (const auto& [err, presence] :
+       {std::pair{ENOENT, Presence::kAbsent}, std::pair{ENOTDIR, Presence::kAbsent},
+        std::pair{EACCES, Presence::kUnknown}, std::pair{ELOOP, Presence::kUnknown}}) {
+    fs_.ClearFaults();
+    fs_.FailLookup(p, err);
+    EXPECT_EQ(fs_.PresenceOf(p), presence) << err;
+    EXPECT_EQ(fs_.OwnerOf(p), std::nullopt) << err;
+  }
 }
 
 }  // namespace
