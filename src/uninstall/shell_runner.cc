@@ -67,8 +67,8 @@ int Register(pid_t group) {
 void EndRunningGroups(int signo) {
   const int saved_errno = errno;
   g_ending.store(true);
-  // Runs being started finish registering in microseconds; a bound keeps a
-  // stuck one from holding the process up.
+  // Runs being started finish registering as soon as posix_spawn returns; a
+  // bound keeps a stuck one from holding the process up.
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   while (g_starting.load() > 0) {
@@ -195,9 +195,9 @@ void Reap(pid_t pid) {
   }
 }
 
-// Starts the program and registers its group, unseen by no handler: either
-// the handler has begun (then nothing starts) or it waits for this to finish
-// and finds the group. The ending signals are blocked on this thread meanwhile,
+// Starts the program and registers its group so that no handler can miss it:
+// either the handler has begun (then nothing starts) or it waits for this to
+// finish and finds the group. The ending signals are blocked on this thread meanwhile,
 // so the handler never waits for the thread it runs on.
 pid_t StartRegistered(const std::string& path, const std::vector<std::string>& args, int* slot) {
   sigset_t ending;
