@@ -72,10 +72,21 @@ bool AppDelegate::PerformAction(const std::string& selector) {
     HandleUninstall();
     return true;
   }
+  if (selector == "terminate:") {
+    // A running uninstall ends the application itself, after its result: the
+    // quit waits for that instead of leaving its tool behind unreported.
+    if (!is_uninstalling()) desktop_.application->Terminate();
+    return true;
+  }
   return false;
 }
 
-Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* uninstall_target) {
+bool AppDelegate::ApplicationShouldTerminateAfterLastWindowClosed() {
+  // As for Quit: a running uninstall ends the application after its result.
+  return !is_uninstalling();
+}
+
+Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* target) {
   const L10n l(language);
   auto app_menu = std::make_shared<Menu>();
   app_menu->AddItemWithTitle(l.MenuAbout(), "orderFrontStandardAboutPanel:", "");
@@ -85,11 +96,17 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* uninstall_
   uninstall.action = "handleUninstall:";
   uninstall.key_equivalent = std::string(kDeleteKeyEquivalent);
   uninstall.modifier_mask = kUninstallModifierMask;
-  uninstall.target = uninstall_target;
+  uninstall.target = target;
   app_menu->AddItem(std::move(uninstall));
   app_menu->AddItem(MenuItem::Separator());
-  // Quit keeps the platform's default modifiers (Command).
-  app_menu->AddItemWithTitle(l.MenuQuit(), "terminate:", "q");
+  // Quit keeps the platform's default modifiers (Command). It goes to the
+  // delegate, which waits for a running uninstall.
+  MenuItem quit;
+  quit.title = l.MenuQuit();
+  quit.action = "terminate:";
+  quit.key_equivalent = "q";
+  quit.target = target;
+  app_menu->AddItem(std::move(quit));
 
   MenuItem app_menu_item;
   app_menu_item.submenu = std::move(app_menu);

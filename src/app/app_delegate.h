@@ -53,10 +53,13 @@ class AppDelegate final : public ApplicationDelegate {
   // flags; the content view; the fixed content size; centred, in front, and
   // the application activated.
   void ApplicationDidFinishLaunching() override;
-  // Closing the window ends the application.
-  bool ApplicationShouldTerminateAfterLastWindowClosed() override { return true; }
+  // Closing the window ends the application, but not while an uninstall runs:
+  // that one ends it after its result alert.
+  bool ApplicationShouldTerminateAfterLastWindowClosed() override;
 
-  // Responder: "handleUninstall:" runs HandleUninstall. Nothing else is known.
+  // Responder: "handleUninstall:" runs HandleUninstall; "terminate:" (Quit)
+  // terminates the application, except while an uninstall runs, which ends it
+  // after its result alert. Nothing else is known.
   bool PerformAction(const std::string& selector) override;
 
   // Builds the complete main menu for `current_language()` and installs it.
@@ -69,8 +72,8 @@ class AppDelegate final : public ApplicationDelegate {
   // The menu's uninstall command, in the current language (UninstallCommand).
   void HandleUninstall();
 
-  // The menu for `language`, as a value, targeting `uninstall_target`.
-  static Menu MakeMainMenu(InstallerLanguage language, Responder* uninstall_target);
+  // The menu for `language`, as a value; Uninstall and Quit target `target`.
+  static Menu MakeMainMenu(InstallerLanguage language, Responder* target);
 
   InstallerLanguage current_language() const { return current_language_; }
   bool is_uninstalling() const { return uninstall_.is_uninstalling(); }

@@ -26,12 +26,16 @@
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_workspace.h"
 #include "ui/installer_view.h"
+#include "uninstall/shell_runner.h"
 #ifdef ZELVO_BENCHMARK_HOOKS
 #include "platform/qt/qt_first_frame_marker.h"
 #endif
 
 int main(int argc, char** argv) {
   using namespace zelvo;
+  // Before any thread starts: ended by SIGTERM (or SIGINT, SIGHUP) while the
+  // uninstall runs an outside tool, the process ends that tool's group first.
+  ShellRunner::EndRunningProgramsWithTheProcess();
   // First of all: the font configuration loads while Qt and our objects start.
   FontConfigWarmer font_config;
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ struct FileInfo {
 
 // Whether a final symbolic link is followed (stat) or looked at itself (lstat).
 enum class FollowLinks { kNo, kYes };
+
+// Whether something exists at a path, links followed (stat). kUnknown: the
+// lookup itself failed (no permission to search a parent, an I/O error, a loop
+// of links, ...), so the path may well be there.
+enum class Presence { kPresent, kAbsent, kUnknown };
 
 // The file system as the installer uses it. The installer writes into the shared,
 // world-writable /tmp under names anyone can predict, so every operation that
@@ -84,6 +90,14 @@ class FileSystem {
   // stat: true if `path` exists, following links (a dangling link is absent).
   virtual bool Exists(const std::string& path) = 0;
 
+  // stat: kAbsent only when the lookup says nothing is there (ENOENT, ENOTDIR; so
+  // a dangling link is absent), kUnknown on any other failure.
+  virtual Presence PresenceOf(const std::string& path) = 0;
+
+  // stat: the user ID owning `path` (links followed), or nothing if it cannot
+  // be looked up.
+  virtual std::optional<unsigned> OwnerOf(const std::string& path) = 0;
+
   // True if `path` (links followed) is a regular file the user may execute.
   virtual bool IsExecutableFile(const std::string& path) = 0;
 
@@ -92,8 +106,14 @@ class FileSystem {
   virtual Status Remove(const std::string& path) = 0;
 
   // Removes `path` and, for a directory, everything in it. Never follows a link:
-  // a link anywhere in the tree is removed as a link. Goes on past an entry it
-  // cannot remove, so as much as possible goes, and returns the first failure.
+  // a link anywhere in the tree is removed as a link (the directories leading to
+  // `path` are followed). Stays on the file system `path` is on, as
+  // `rm --one-file-system` does: a directory inside that is another mount (a
+  // different device or mount) is left with all it holds and counts as a
+  // failure, and a `path` that is itself a mount point is not touched at all
+  // (a failure too). Walks without recursion and with a bounded number of open
+  // descriptors, however deep the tree. Goes on past an entry it cannot remove,
+  // so as much as possible goes, and returns the first failure.
   virtual Status RemoveAll(const std::string& path) = 0;
 
   static FileSystem* Default();

@@ -5,11 +5,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -53,8 +58,6 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-std::string Join(const std::string& dir, const char* name) { return dir + "/" + name; }
-
 FileInfo InfoFrom(const struct stat& st) {
   FileInfo info;
   if (S_ISREG(st.st_mode)) {
@@ -72,58 +75,224 @@ FileInfo InfoFrom(const struct stat& st) {
   return info;
 }
 
-// Empties the directory open at `dir_fd` (shown to the user as `dir_path`) and
-// removes its entries, never following a link: entries are looked at with
-// fstatat(AT_SYMLINK_NOFOLLOW) and subdirectories opened relative to their parent
-// with O_NOFOLLOW, so a link swapped in meanwhile is not entered. Goes on past a
-// failure, so that as much as possible is removed; returns the first failure.
-// Takes ownership of `dir_fd`.
-Status RemoveContents(int dir_fd, const std::string& dir_path) {
-  DIR* dir = fdopendir(dir_fd);
+// What identifies a directory entry for the removal: its file (device and
+// inode), its type, and the mount it was reached through. The mount ID tells
+// apart a bind mount of a directory of the same file system, whose device is
+// the same; kernels without it leave only the device to compare.
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t mode = 0;
+  bool has_mount_id = false;
+  std::uint64_t mount_id = 0;
+
+  bool SameFile(const Identity& other) const { return dev == other.dev && ino == other.ino; }
+  bool SameMount(const Identity& other) const {
+    return dev == other.dev && (!has_mount_id || !other.has_mount_id || mount_id == other.mount_id);
+  }
+};
+
+// statx relative to `dir_fd`, never following a final link and never
+// triggering an automount; `name` "" with AT_EMPTY_PATH in `flags` looks at
+// `dir_fd` itself. Returns 0 or the errno.
+int Identify(int dir_fd, const char* name, int flags, Identity* id) {
+  flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+  struct statx stx;
+  if (statx(dir_fd, name, flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
+    id->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    id->ino = stx.stx_ino;
+    id->mode = stx.stx_mode;
+    id->has_mount_id = (stx.stx_mask & STATX_MNT_ID) != 0;
+    id->mount_id = stx.stx_mnt_id;
+    return 0;
+  }
+  if (errno != ENOSYS) return errno;
+  // No statx (an old kernel, a filter): the device alone.
+  struct stat st;
+  if (fstatat(dir_fd, name, &st, flags & (AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH)) != 0) return errno;
+  id->dev = st.st_dev;
+  id->ino = st.st_ino;
+  id->mode = st.st_mode;
+  id->has_mount_id = false;
+  return 0;
+}
+
+// Opens the directory `name` in `dir_fd`, never through a link.
+int OpenDirectoryAt(int dir_fd, const char* name) {
+  return openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
+// Reads every name in the directory open at `fd` but "." and "..". Returns 0
+// or the errno of a failed read (the names read so far are kept).
+int ReadNames(int fd, std::vector<std::string>* names) {
+  // A descriptor of its own for the stream: closedir closes it, `fd` stays.
+  const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (stream_fd < 0) return errno;
+  DIR* dir = fdopendir(stream_fd);
   if (dir == nullptr) {
     const int err = errno;
-    close(dir_fd);
-    return Status::FromErrno(dir_path, err);
+    close(stream_fd);
+    return err;
   }
-  // Read the names first: removing entries while reading a directory stream
-  // may make readdir skip some.
-  std::vector<std::string> names;
-  Status result;
+  int err = 0;
   errno = 0;
   while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names->push_back(name);
     errno = 0;
   }
-  if (errno != 0) result = Status::FromErrno(dir_path, errno);
+  if (errno != 0) err = errno;
+  closedir(dir);
+  return err;
+}
 
-  const int fd = dirfd(dir);
-  for (const std::string& name : names) {
-    const std::string child = Join(dir_path, name.c_str());
-    struct stat st;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT && result.ok()) result = Status::FromErrno(child, errno);
-      continue;
-    }
-    int flags = 0;
-    if (S_ISDIR(st.st_mode)) {
-      const int child_fd =
-          openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-      if (child_fd < 0) {
-        if (errno != ENOENT && result.ok()) result = Status::FromErrno(child, errno);
-        continue;
-      }
-      const Status inner = RemoveContents(child_fd, child);
-      if (!inner.ok() && result.ok()) result = inner;
-      flags = AT_REMOVEDIR;
-    }
-    if (unlinkat(fd, name.c_str(), flags) != 0 && errno != ENOENT && result.ok()) {
-      result = Status::FromErrno(child, errno);
+// At most this many directories of one removal are open at a time; deeper
+// walks close the shallowest and come back to them through "..".
+constexpr std::size_t kMaxOpenDirectories = 32;
+
+// Empties the directory `root_fd` (shown to the user as `root_path`, its
+// identity `root`) without recursion: an explicit stack of directories, each
+// with the names it held when it was entered. Entries are looked at without
+// following links and removed relative to their parent's descriptor, so a link
+// is never entered; a subdirectory on another mount is never entered either.
+// Only the deepest kMaxOpenDirectories directories stay open; a closed one is
+// opened again through its child's "..", checked to be the same directory.
+// Takes ownership of `root_fd`. Goes on past failures; returns the first.
+class TreeRemoval {
+ public:
+  TreeRemoval(int root_fd, std::string root_path, const Identity& root)
+      : root_path_(std::move(root_path)), root_(root) {
+    Push(root_fd, std::string(), root);
+  }
+  TreeRemoval(const TreeRemoval&) = delete;
+  TreeRemoval& operator=(const TreeRemoval&) = delete;
+  ~TreeRemoval() {
+    for (Frame& frame : frames_) {
+      if (frame.fd >= 0) close(frame.fd);
     }
   }
-  closedir(dir);
-  return result;
-}
+
+  Status Run() {
+    while (!frames_.empty()) {
+      Frame& top = frames_.back();
+      if (top.next < top.names.size()) {
+        const std::string name = top.names[top.next++];
+        RemoveEntry(name);
+      } else if (!Pop()) {
+        break;  // lost our place in the tree: nothing more is touched
+      }
+    }
+    return result_;
+  }
+
+ private:
+  struct Frame {
+    int fd = -1;       // -1 once closed to keep within the bound
+    std::string name;  // in the parent frame; empty for the root
+    Identity id;
+    std::vector<std::string> names;
+    std::size_t next = 0;
+  };
+
+  // The path of `name` in the top directory, for messages only.
+  std::string PathOf(const std::string& name) const {
+    std::string path = root_path_;
+    for (std::size_t i = 1; i < frames_.size(); ++i) path += "/" + frames_[i].name;
+    if (!name.empty()) path += "/" + name;
+    return path;
+  }
+
+  void Fail(Status status) {
+    if (result_.ok()) result_ = std::move(status);
+  }
+
+  void Push(int fd, std::string name, const Identity& id) {
+    Frame frame;
+    frame.fd = fd;
+    frame.name = std::move(name);
+    frame.id = id;
+    frames_.push_back(std::move(frame));
+    if (const int err = ReadNames(fd, &frames_.back().names))
+      Fail(Status::FromErrno(PathOf(""), err));
+    // Keep within the bound: close the shallowest open directory.
+    if (frames_.size() - first_open_ > kMaxOpenDirectories) {
+      close(frames_[first_open_].fd);
+      frames_[first_open_].fd = -1;
+      ++first_open_;
+    }
+  }
+
+  void RemoveEntry(const std::string& name) {
+    const int fd = frames_.back().fd;
+    Identity entry;
+    if (const int err = Identify(fd, name.c_str(), 0, &entry)) {
+      if (err != ENOENT) Fail(Status::FromErrno(PathOf(name), err));
+      return;
+    }
+    if (!S_ISDIR(entry.mode)) {
+      if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+        Fail(Status::FromErrno(PathOf(name), errno));
+      }
+      return;
+    }
+    const int child = OpenDirectoryAt(fd, name.c_str());
+    if (child < 0) {
+      if (errno != ENOENT) Fail(Status::FromErrno(PathOf(name), errno));
+      return;
+    }
+    // What was opened decides, not what was looked at before.
+    Identity opened;
+    if (const int err = Identify(child, "", AT_EMPTY_PATH, &opened)) {
+      close(child);
+      Fail(Status::FromErrno(PathOf(name), err));
+      return;
+    }
+    if (!opened.SameMount(root_)) {
+      close(child);
+      Fail(Status::Error(PathOf(name) + ": On another file system, left in place"));
+      return;
+    }
+    Push(child, name, opened);
+  }
+
+  // Leaves the top directory and removes it from its parent. False when the
+  // parent could not be found again.
+  bool Pop() {
+    const std::size_t top = frames_.size() - 1;
+    if (top == 0) {  // the root: the caller removes it
+      close(frames_[0].fd);
+      frames_.clear();
+      return true;
+    }
+    Frame& parent = frames_[top - 1];
+    if (parent.fd < 0) {
+      const int fd = openat(frames_[top].fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+      Identity found;
+      if (fd < 0 || Identify(fd, "", AT_EMPTY_PATH, &found) != 0 || !found.SameFile(parent.id)) {
+        if (fd >= 0) close(fd);
+        close(frames_[top].fd);
+        frames_.pop_back();
+        Fail(Status::Error(PathOf("") + ": Moved during the removal"));
+        return false;
+      }
+      parent.fd = fd;
+      first_open_ = top - 1;
+    }
+    close(frames_[top].fd);
+    const std::string name = std::move(frames_[top].name);
+    frames_.pop_back();
+    if (unlinkat(frames_.back().fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+      Fail(Status::FromErrno(PathOf(name), errno));
+    }
+    return true;
+  }
+
+  const std::string root_path_;
+  const Identity root_;
+  std::vector<Frame> frames_;
+  std::size_t first_open_ = 0;  // frames below this index are closed
+  Status result_;
+};
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -242,6 +411,18 @@ class PosixFileSystem final : public FileSystem {
     return stat(path.c_str(), &st) == 0;
   }
 
+  Presence PresenceOf(const std::string& path) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return Presence::kPresent;
+    return errno == ENOENT || errno == ENOTDIR ? Presence::kAbsent : Presence::kUnknown;
+  }
+
+  std::optional<unsigned> OwnerOf(const std::string& path) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<unsigned>(st.st_uid);
+  }
+
   bool IsExecutableFile(const std::string& path) override {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -260,16 +441,44 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status RemoveAll(const std::string& path) override {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return Status::FromErrno(path, errno);
-    if (!S_ISDIR(st.st_mode)) {
-      if (unlink(path.c_str()) != 0) return Status::FromErrno(path, errno);
+    // Everything happens relative to the parent's descriptor, so that the
+    // entry looked at is the one removed.
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return Status::FromErrno(path, EINVAL);
+    ScopedFd parent_fd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (parent_fd.get() < 0) return Status::FromErrno(path, errno);
+
+    Identity entry;
+    Identity parent_id;
+    if (const int err = Identify(parent_fd.get(), name.c_str(), 0, &entry)) {
+      return Status::FromErrno(path, err);
+    }
+    if (const int err = Identify(parent_fd.get(), "", AT_EMPTY_PATH, &parent_id)) {
+      return Status::FromErrno(path, err);
+    }
+    if (!entry.SameMount(parent_id)) return Status::Error(path + ": A mount point, left in place");
+    if (!S_ISDIR(entry.mode)) {
+      if (unlinkat(parent_fd.get(), name.c_str(), 0) != 0) return Status::FromErrno(path, errno);
       return Status::Ok();
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenDirectoryAt(parent_fd.get(), name.c_str());
     if (fd < 0) return Status::FromErrno(path, errno);
-    const Status inner = RemoveContents(fd, path);
-    if (rmdir(path.c_str()) != 0) {
+    Identity opened;
+    if (const int err = Identify(fd, "", AT_EMPTY_PATH, &opened)) {
+      close(fd);
+      return Status::FromErrno(path, err);
+    }
+    // Swapped for another directory since it was looked at: judge that one.
+    if (!opened.SameMount(parent_id)) {
+      close(fd);
+      return Status::Error(path + ": A mount point, left in place");
+    }
+    const Status inner = TreeRemoval(fd, path, opened).Run();
+    if (unlinkat(parent_fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
       // The contents' failure explains why the directory is not empty.
       return inner.ok() ? Status::FromErrno(path, errno) : inner;
     }

@@ -1,15 +1,19 @@
 #include "uninstall/shell_runner.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -25,7 +29,69 @@ using Clock = std::chrono::steady_clock;
 // far from overflow.
 constexpr double kNoTimeoutSeconds = 1e9;
 
-// Starts `path` with `args` in a new process group, output to /dev/null.
+// What a terminating signal's handler needs, as lock-free atomics only (the
+// handler may read nothing else). Every access is sequentially consistent: the
+// handshakes below are of the "each writes its flag, then reads the other's"
+// kind, which weaker orders do not make safe.
+//
+// - g_ending: set by the handler; from then on nothing new is started and no
+//   running program is reaped, so that a group the handler may signal stays
+//   ours until the process is gone.
+// - g_starting: how many runs are between "decided to start" and "registered";
+//   the handler waits for them, so a program cannot start unseen.
+// - g_groups: the process groups of the programs running now (0: a free slot).
+constexpr int kGroupSlots = 8;
+std::atomic<bool> g_ending{false};
+std::atomic<int> g_starting{0};
+std::atomic<pid_t> g_groups[kGroupSlots];
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
+
+// The signals that end the process by default and that the handler answers.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Takes a slot for `group`; -1 when all are taken (the program then still has
+// its timeout, but is not ended with the process).
+int Register(pid_t group) {
+  for (int i = 0; i < kGroupSlots; ++i) {
+    pid_t expected = 0;
+    if (g_groups[i].compare_exchange_strong(expected, group)) return i;
+  }
+  return -1;
+}
+
+// The handler of kEndingSignals: ends every registered group, then ends the
+// process as the signal would have. Async-signal-safe: atomics, clock_gettime,
+// kill, sigaction and raise only.
+void EndRunningGroups(int signo) {
+  const int saved_errno = errno;
+  g_ending.store(true);
+  // Runs being started finish registering as soon as posix_spawn returns; a
+  // bound keeps a stuck one from holding the process up.
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (g_starting.load() > 0) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec >= 2) break;
+  }
+  for (std::atomic<pid_t>& slot : g_groups) {
+    const pid_t group = slot.load();
+    if (group > 0) kill(-group, SIGKILL);
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signo, &action, nullptr);
+  // Blocked until this handler returns; then it ends the process.
+  raise(signo);
+  errno = saved_errno;
+}
+
+// Starts `path` with `args` in a new session (and so a new process group
+// whose ID is its pid), output to /dev/null.
 // Returns the child's pid, or -1 if it could not be started.
 pid_t Spawn(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -48,18 +114,19 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args) {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
       posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0;
 
-  // A group of its own, so the watchdog's signals reach its children too; and
-  // default signal handling with nothing blocked, whatever this thread or
-  // process set, so that SIGTERM can do its work.
+  // A session of its own, so the watchdog's signals reach its children too and
+  // no terminal of ours is its controlling terminal (a program reading
+  // standard input in a background group of our terminal would stop there
+  // until its deadline); and default signal handling with nothing blocked,
+  // whatever this thread or process set, so that SIGTERM can do its work.
   sigset_t none;
   sigset_t all;
   sigemptyset(&none);
   sigfillset(&all);
-  ready = ready && posix_spawnattr_setpgroup(&attr, 0) == 0 &&
-          posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+  ready = ready && posix_spawnattr_setsigmask(&attr, &none) == 0 &&
           posix_spawnattr_setsigdefault(&attr, &all) == 0 &&
           posix_spawnattr_setflags(
-              &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+              &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
 
   pid_t pid = -1;
   // glibc reports a failed exec (missing file, no permission) as posix_spawn's
@@ -128,11 +195,57 @@ void Reap(pid_t pid) {
   }
 }
 
+// Starts the program and registers its group so that no handler can miss it:
+// either the handler has begun (then nothing starts) or it waits for this to
+// finish and finds the group. The ending signals are blocked on this thread meanwhile,
+// so the handler never waits for the thread it runs on.
+pid_t StartRegistered(const std::string& path, const std::vector<std::string>& args, int* slot) {
+  sigset_t ending;
+  sigset_t saved;
+  sigemptyset(&ending);
+  for (int signo : kEndingSignals) sigaddset(&ending, signo);
+  pthread_sigmask(SIG_BLOCK, &ending, &saved);
+  g_starting.fetch_add(1);
+  pid_t pid = -1;
+  if (!g_ending.load()) pid = Spawn(path, args);
+  *slot = pid > 0 ? Register(pid) : -1;
+  g_starting.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  return pid;
+}
+
+// Frees the slot, then reaps, unless the process is ending: a handler that
+// may have read the group must find it still ours.
+void UnregisterAndReap(pid_t pid, int slot) {
+  if (slot >= 0) g_groups[slot].store(0);
+  if (g_ending.load()) {
+    for (;;) pause();  // the handler ends the process
+  }
+  Reap(pid);
+}
+
 }  // namespace
+
+void ShellRunner::EndRunningProgramsWithTheProcess() {
+  for (int signo : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(signo, nullptr, &current) != 0) continue;
+    // A signal ignored or handled by someone else stays so (nohup, a debugger).
+    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = EndRunningGroups;
+    sigemptyset(&action.sa_mask);
+    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESTART;
+    sigaction(signo, &action, nullptr);
+  }
+}
 
 void ShellRunner::Run(const std::string& path, const std::vector<std::string>& args,
                       double timeout_seconds) {
-  const pid_t pid = Spawn(path, args);
+  int slot = -1;
+  const pid_t pid = StartRegistered(path, args, &slot);
   if (pid <= 0) return;  // not started: nothing to watch or reap
 
   // NaN and negative timeouts end the program at once.
@@ -150,7 +263,7 @@ void ShellRunner::Run(const std::string& path, const std::vector<std::string>& a
     // Out of threads: nothing may be thrown from here, and the program must
     // still be bounded and reaped.
     PollUntilExit(pid, has_deadline, deadline);
-    Reap(pid);
+    UnregisterAndReap(pid, slot);
     return;
   }
 
@@ -170,7 +283,7 @@ void ShellRunner::Run(const std::string& path, const std::vector<std::string>& a
   }
   state.changed.notify_all();
   watchdog.join();
-  Reap(pid);
+  UnregisterAndReap(pid, slot);
 }
 
 }  // namespace zelvo

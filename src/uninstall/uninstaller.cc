@@ -1,5 +1,7 @@
 #include "uninstall/uninstaller.h"
 
+#include <unistd.h>
+
 #include "uninstall/shell_runner.h"
 
 namespace zelvo {
@@ -21,14 +23,15 @@ std::vector<std::string> Uninstaller::RemovalList(const std::string& home) {
   };
 }
 
-void Uninstaller::RunShell(const std::string& path, const std::vector<std::string>& args,
-                           double timeout_seconds) {
-  ShellRunner::Run(path, args, timeout_seconds);
+Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
+                                     const std::string& launchctl_path) {
+  return Run(home, fs, launchctl_path, static_cast<unsigned>(geteuid()));
 }
 
 Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
-                                     const std::string& launchctl_path) {
+                                     const std::string& launchctl_path, unsigned effective_uid) {
   if (home.empty() || home.front() != '/') return Report{false};
+  if (effective_uid == 0 && fs.OwnerOf(home) != 0u) return Report{false};
 
   const std::string tool = ToolPath(home);
   const std::string agent = AgentPath(home);
@@ -36,13 +39,25 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
 
   // The daemon is stopped with the tool before the tool goes, and the agent
   // unloaded before its property list goes.
-  if (fs.IsExecutableFile(tool)) RunShell(tool, {"daemon", "stop"}, kDaemonStopTimeoutSeconds);
-  if (fs.Exists(agent)) RunShell(launchctl_path, {"unload", "-w", agent}, kUnloadTimeoutSeconds);
+  if (fs.IsExecutableFile(tool)) {
+    ShellRunner::Run(tool, {"daemon", "stop"}, kDaemonStopTimeoutSeconds);
+  }
+  if (fs.PresenceOf(agent) == Presence::kPresent) {
+    ShellRunner::Run(launchctl_path, {"unload", "-w", agent}, kUnloadTimeoutSeconds);
+  }
 
   Report report;
   for (const std::string& path : removals) {
-    if (!fs.Exists(path)) continue;
-    if (!fs.RemoveAll(path).ok()) report.all_ok = false;
+    switch (fs.PresenceOf(path)) {
+      case Presence::kAbsent:
+        break;
+      case Presence::kUnknown:
+        report.all_ok = false;
+        break;
+      case Presence::kPresent:
+        if (!fs.RemoveAll(path).ok()) report.all_ok = false;
+        break;
+    }
   }
   return report;
 }

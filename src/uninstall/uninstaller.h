@@ -22,8 +22,8 @@ class Uninstaller {
   Uninstaller() = delete;
 
   struct Report {
-    // True unless deleting an existing path failed, or there was no home
-    // directory to work in.
+    // True unless deleting an existing path failed, a path could not be looked
+    // up, or the uninstall refused to work in `home` at all.
     bool all_ok = true;
     bool operator==(const Report&) const = default;
   };
@@ -46,21 +46,25 @@ class Uninstaller {
   //    the agent path (timeout 5 s);
   // 3. deletes each path of the removal list that exists (links followed for
   //    the check, so a dangling link counts as absent), a directory with all it
-  //    holds and a link as a link, never its target.
-  // Every step runs whatever an earlier one did; only a failed deletion of an
-  // existing path clears all_ok. What the commands did is not reported.
+  //    holds and a link as a link, never its target; never anything on another
+  //    file system than the path's own (FileSystem::RemoveAll).
+  // Every step runs whatever an earlier one did. all_ok is cleared by a failed
+  // deletion of an existing path, and by a path whose lookup failed for any
+  // reason but "not there" (ENOENT, ENOTDIR): one that could not be checked
+  // may still be there. What the commands did is not reported.
   //
-  // `home` must be an absolute path. An empty or relative `home` (HOME unset
-  // and no password entry) would turn the paths into ones at the file system's
-  // root or the working directory: then nothing is run or touched and all_ok
-  // is false, since nothing could be uninstalled.
+  // Refused, with nothing run or touched and all_ok false:
+  // - an empty or relative `home` (HOME unset and no password entry), which
+  //   would turn the paths into ones at the file system's root or the working
+  //   directory;
+  // - `effective_uid` 0 with a `home` that is not root's own (or cannot be
+  //   looked up): run as root with another user's HOME (`sudo -E`), the
+  //   uninstall would run that user's tool as root and delete through that
+  //   user's links.
   static Report Run(const std::string& home, FileSystem& fs,
                     const std::string& launchctl_path = kLaunchctlPath);
-
- private:
-  // Runs an outside command to its end or its timeout; see ShellRunner.
-  static void RunShell(const std::string& path, const std::vector<std::string>& args,
-                       double timeout_seconds);
+  static Report Run(const std::string& home, FileSystem& fs, const std::string& launchctl_path,
+                    unsigned effective_uid);
 };
 
 }  // namespace zelvo

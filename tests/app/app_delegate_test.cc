@@ -68,7 +68,7 @@ std::vector<std::string> ExpectedMenu(const std::string& about, const std::strin
       "  title=\"" + uninstall +
           "\" action=handleUninstall: key=U+7f mask=0x180000 target=delegate",
       "  ---",
-      "  title=\"" + quit + "\" action=terminate: key=U+71 mask=default target=none",
+      "  title=\"" + quit + "\" action=terminate: key=U+71 mask=default target=delegate",
   };
 }
 
@@ -219,12 +219,15 @@ TEST_F(AppDelegateTest, MenuItemsReachTheirReceivers) {
             (FakeApplication::SentAction{"handleUninstall:", delegate_.get(), true}));
 }
 
-TEST_F(AppDelegateTest, DelegateAnswersOnlyItsOwnAction) {
+TEST_F(AppDelegateTest, DelegateAnswersOnlyItsOwnActions) {
   Launch();
-  EXPECT_FALSE(delegate_->PerformAction("terminate:"));
   EXPECT_FALSE(delegate_->PerformAction("handleLanguageChanged:"));
+  EXPECT_FALSE(delegate_->PerformAction("orderFrontStandardAboutPanel:"));
   EXPECT_TRUE(fake_.alerts.alerts_shown().empty());
   EXPECT_EQ(fake_.application.terminate_count(), 0);
+  EXPECT_EQ(fake_.application.about_count(), 0);
+  EXPECT_TRUE(delegate_->PerformAction("terminate:"));
+  EXPECT_EQ(fake_.application.terminate_count(), 1);
 }
 
 TEST_F(AppDelegateTest, NotificationsThatNameNoOtherLanguageChangeNothing) {

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,50 @@ TEST_F(UninstallFlowTest, FailedDeletionShowsTheFailedAlertThenTerminates) {
   EXPECT_FALSE(fs::exists(home_ / ".local/bin/plimo"));
   EXPECT_TRUE(fs::exists(home_ / ".local/lib/zelvo/sub/f"));
   EXPECT_FALSE(fs::exists(home_ / ".zelvo"));
+}
+
+TEST_F(UninstallFlowTest, QuitAndWindowCloseWaitForTheResultThenTheApplicationEnds) {
+  struct Way {
+    const char* what;
+    std::function<bool(FakeApplication&)> ask_to_end;
+  };
+  const Way ways[] = {
+      {"Quit's shortcut",
+       [](FakeApplication& app) { return app.PressKeyEquivalent("q", kModifierCommand); }},
+      {"the window's close control",
+       [](FakeApplication& app) { return app.windows().at(0)->SimulateUserClose(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    FakeDesktop fresh;  // a new application for each way
+    fresh.environment.home = home_.path();
+    fresh.environment.languages = {"en-US"};
+    fs::create_directories(home_ / ".zelvo");
+    auto delegate = std::make_unique<AppDelegate>(
+        fresh.desktop, [] { return std::make_shared<RecordingContentView>(); });
+    fresh.application.SetDelegate(delegate.get());
+    fresh.application.Run();
+    ASSERT_TRUE(fresh.application.PressKeyEquivalent(kDeleteKeyEquivalent,
+                                                     kModifierCommand | kModifierOption));
+    ASSERT_TRUE(delegate->is_uninstalling());
+
+    // Asked to end while the job runs: nothing ends yet.
+    EXPECT_TRUE(way.ask_to_end(fresh.application));
+    EXPECT_EQ(fresh.application.terminate_count(), 0);
+
+    // The result alert comes first, then the application ends, once.
+    int terminated_at_result = -1;
+    fresh.alerts.on_shown = [&](const Alert&) {
+      terminated_at_result = fresh.application.terminate_count();
+    };
+    EXPECT_EQ(fresh.loop.RunGlobalQueues(), 1);
+    fresh.loop.RunMainQueue();
+    ASSERT_EQ(fresh.alerts.alerts_shown().size(), 2u);
+    EXPECT_EQ(fresh.alerts.alerts_shown()[1].message_text, "Uninstall complete");
+    EXPECT_EQ(terminated_at_result, 0);
+    EXPECT_EQ(fresh.application.terminate_count(), 1);
+    EXPECT_FALSE(fs::exists(home_ / ".zelvo"));
+  }
 }
 
 TEST_F(UninstallFlowTest, ResultKeepsTheLanguageOfTheConfirmation) {

@@ -2,8 +2,10 @@
 """End-to-end tests of the installer when its surroundings fail: a /tmp it may
 not write or must not trust (not sticky, another user's), a terminal that
 cannot start, a status file taken away, taken over or garbled while the run is
-under way, a daemon-stop tool that hangs and ignores SIGTERM, and an entry
-under HOME that cannot be removed.
+under way, a daemon-stop tool that hangs and ignores SIGTERM (also while the app
+is asked to quit, its window is closed, or it gets SIGTERM), an entry under HOME
+that cannot be removed, and other file systems mounted inside the removal paths
+(a mount namespace of the app's own).
 
 Same world as installer_e2e.py (its Session: Xvfb, xdotool, the app's trace
 file, the local HTTPS server on 127.0.0.1:7443). The cases that need "cannot
@@ -17,6 +19,8 @@ Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 import contextlib
 import os
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -27,7 +31,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
-from installer_e2e import (IDLE_TITLE, Session, check_uninstalled,  # noqa: E402
+from installer_e2e import (IDLE_TITLE, WINDOW_TITLE, Session, check_uninstalled,  # noqa: E402
                            close_outcome_and_exit, confirm_uninstall_shown,
                            driver_arguments, install_fake_product, run_in_session)
 from waiting import check, wait_for  # noqa: E402
@@ -321,7 +325,18 @@ def status_tampered(s, user, variant):
 
 # --- 4. the daemon-stop tool hangs and ignores SIGTERM ---
 
-def case_stop_tool_hangs(s, user):
+def running(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+    except FileNotFoundError:
+        return False
+
+
+def start_hanging_uninstall(s):
+    """Starts an uninstall whose daemon-stop tool ignores SIGTERM and hangs with
+    a child of its own. Returns (window, trace mark of the confirmation's
+    answer, time of the confirmation, the tool's log, [child pid, tool pid])."""
     install_fake_product(s)
     tool_log = os.path.join(s.root, "hanging-tool.log")
     pids_file = os.path.join(s.root, "hanging-tool.pids")
@@ -346,6 +361,12 @@ def case_stop_tool_hangs(s, user):
              len(open(pids_file).read().split()) == 2)
     with open(pids_file) as f:
         pids = [int(p) for p in f.read().split()]
+    return window, mark, confirmed, tool_log, pids
+
+
+def outcome_after_hang(s, mark, confirmed, tool_log, pids):
+    """The outcome of a hanging tool's uninstall: success, in bounded time, and
+    the tool and its child gone."""
     s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
     elapsed = time.monotonic() - confirmed
     print("uninstall with a hanging daemon-stop tool took %.1f s" % elapsed)
@@ -353,15 +374,48 @@ def case_stop_tool_hangs(s, user):
     check(shown == ["alert Uninstall complete"], "alerts: %r" % shown)
     check(elapsed < 40, "the uninstall took %.1f s" % elapsed)
     check_uninstalled(s, tool_log)
-
-    def running(pid):
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                return f.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
-        except FileNotFoundError:
-            return False
     wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
+
+
+def case_stop_tool_hangs(s, user):
+    _, mark, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    outcome_after_hang(s, mark, confirmed, tool_log, pids)
     close_outcome_and_exit(s)
+
+
+def ask_to_end_while_tool_hangs(s, ask):
+    """Quit or window close while the tool hangs: the app goes on until the
+    outcome alert has come and been answered, then ends as it does after any
+    uninstall."""
+    window, mark, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    ask(window)
+    # Still running when the outcome shows (wait_trace fails on an early end).
+    outcome_after_hang(s, mark, confirmed, tool_log, pids)
+    close_outcome_and_exit(s)
+
+
+def case_stop_tool_hangs_quit(s, user):
+    ask_to_end_while_tool_hangs(s, lambda window: s.key(window, "ctrl+q"))
+
+
+def case_stop_tool_hangs_window_closed(s, user):
+    def close(window):
+        # The close control sits at the left of the 28-point strip.
+        s.xdotool("mousemove", "--window", window, "14", "14", "click", "1")
+        wait_for("the window to close", lambda: not s.windows("^%s$" % WINDOW_TITLE))
+    ask_to_end_while_tool_hangs(s, close)
+
+
+def case_stop_tool_hangs_sigterm(s, user):
+    _, mark, _, _, pids = start_hanging_uninstall(s)
+    check(all(map(running, pids)), "the tool is not running")
+    s.app.send_signal(signal.SIGTERM)
+    status = s.wait_app_exit()
+    check(status == -signal.SIGTERM, "SIGTERM ended the app with status %d" % status)
+    # Ended with the app, long before the tool's own deadline would have come.
+    wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
+    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
+    check(shown == [], "alerts: %r" % shown)
 
 
 # --- 5. an entry under HOME that cannot be removed ---
@@ -394,6 +448,54 @@ def case_home_entry_undeletable(s, user):
     close_outcome_and_exit(s)
 
 
+# --- 6. other file systems mounted inside the removal paths ---
+
+def case_home_mounts_inside(s, user):
+    """The app runs in a mount namespace of its own where a directory is bound
+    inside ~/.zelvo and another onto ~/.local/lib/zelvo itself. Both come from
+    the home's own file system, so only the mount tells them apart. The
+    uninstall must leave both with all they hold, and say it did not fully
+    complete."""
+    if os.geteuid() != 0:
+        raise Skip("mount namespaces need root")
+    tool_log = install_fake_product(s)
+    sources = {}
+    for name, target in (("inside", ".zelvo/mounted"), ("itself", ".local/lib/zelvo")):
+        source = os.path.join(s.root, "mounted-" + name)
+        os.makedirs(os.path.join(source, "sub"))
+        for f in ("keep", "sub/keep"):
+            with open(os.path.join(source, f), "w") as out:
+                out.write(name)
+        os.makedirs(os.path.join(s.home, target), exist_ok=True)
+        sources[target] = source
+    s.start_display()
+    binds = " && ".join('mount --bind "$%d" "$%d"' % (i, i + 1) for i in (1, 3))
+    prefix = ["unshare", "--mount", "--propagation", "private", "--",
+              "sh", "-c", binds + ' && shift 4 && exec "$@"', "sh",
+              sources[".zelvo/mounted"], os.path.join(s.home, ".zelvo/mounted"),
+              sources[".local/lib/zelvo"], os.path.join(s.home, ".local/lib/zelvo")]
+    window = s.launch(prefix=prefix)
+    # The app sees the bound directories; this test, outside, does not.
+    check(os.stat("/proc/%d/root%s/.zelvo/mounted/keep" % (s.app.pid, s.home)).st_ino ==
+          os.stat(os.path.join(sources[".zelvo/mounted"], "keep")).st_ino,
+          "the app does not see the bound directory")
+    alert, _ = confirm_uninstall_shown(s, window)
+    mark = len(s.trace())
+    s.key(alert, "Return")
+    s.wait_line("answer 1000", mark)
+    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
+    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
+    check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
+    for source in sources.values():
+        for f in ("keep", "sub/keep"):
+            check(os.path.exists(os.path.join(source, f)),
+                  "%s on the mounted file system was deleted" % f)
+    # Everything else went; ~/.zelvo is left for what it holds.
+    check(not os.path.exists(os.path.join(s.home, ".zelvo/cache")), ".zelvo/cache is still there")
+    check_uninstalled(s, tool_log, left=(".zelvo", ".local/lib/zelvo"))
+    close_outcome_and_exit(s)
+
+
 def tampering_case(variant):
     return lambda s, user: status_tampered(s, user, variant)
 
@@ -408,6 +510,10 @@ CASES = {
     "terminal_dies_at_once": (case_terminal_dies_at_once, False, False),
     "stop_tool_hangs": (case_stop_tool_hangs, False, False),
     "home_entry_undeletable": (case_home_entry_undeletable, True, False),
+    "stop_tool_hangs_quit": (case_stop_tool_hangs_quit, False, False),
+    "stop_tool_hangs_window_closed": (case_stop_tool_hangs_window_closed, False, False),
+    "stop_tool_hangs_sigterm": (case_stop_tool_hangs_sigterm, False, False),
+    "home_mounts_inside": (case_home_mounts_inside, False, False),
 }
 CASES.update({"status_" + v: (tampering_case(v), TAMPERING[v][4], False) for v in TAMPERING})
 
@@ -431,7 +537,11 @@ def main():
                 # build under /tmp would vanish with it: run a copy kept beside the home.
                 session.app_path = app_copy.make(app, session.root)
             function(session, user)
-        return run_in_session(Session(app), body, args.verbose)
+        try:
+            return run_in_session(Session(app), body, args.verbose)
+        except Skip as skip:
+            print("SKIP: %s" % skip)
+            return SKIP
 
 
 if __name__ == "__main__":

@@ -1,6 +1,10 @@
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace zelvo {
@@ -22,6 +27,8 @@ namespace {
 
 using ::zelvo::testing::ModeOf;
 using ::zelvo::testing::ReadText;
+using ::zelvo::testing::RunInChild;
+using ::zelvo::testing::RunUnprivileged;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;
 
@@ -310,37 +317,6 @@ TEST_F(PosixFileSystemTest, RemoveAllOnALinkOrAFileRemovesJustThat) {
   EXPECT_EQ(fs_.RemoveAll(dir_ / "file").message(), dir_ / "file: No such file or directory");
 }
 
-// Runs `body` in a child process without root's power to ignore permissions
-// (as the unprivileged user "nobody" when the tests run as root) and returns
-// what it wrote to its pipe.
-std::string RunUnprivileged(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    bool dropped = geteuid() != 0;
-    if (!dropped) {
-      const passwd* nobody = getpwnam("nobody");
-      const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
-      const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
-      dropped = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-    }
-    const std::string out = dropped ? body() : "could not drop privileges";
-    [[maybe_unused]] const ssize_t n = write(fds[1], out.data(), out.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out;
-}
-
 TEST_F(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
   // tree/ is the unprivileged user's own; tree/locked/ is not writable by it.
   const std::string tree = dir_ / "tree";
@@ -361,6 +337,178 @@ TEST_F(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
   EXPECT_FALSE(std::filesystem::exists(tree + "/free"));
   EXPECT_TRUE(std::filesystem::exists(tree + "/locked/stuck"));
 }
+
+TEST_F(PosixFileSystemTest, PresenceIsAbsentOnlyWhenTheLookupSaysSo) {
+  WriteText(dir_ / "file", "x");
+  Symlink(dir_ / "gone", dir_ / "dangling");
+  Symlink(dir_ / "loop", dir_ / "loop");
+  ASSERT_EQ(mkdir((dir_ / "closed").c_str(), 0755), 0);
+  WriteText(dir_ / "closed/inside", "x");
+  ASSERT_EQ(chmod((dir_ / "closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+
+  struct Row {
+    const char* name;
+    Presence presence;
+  };
+  const Row rows[] = {
+      {"file", Presence::kPresent},          {"missing", Presence::kAbsent},
+      {"file/below", Presence::kAbsent},      // ENOTDIR
+      {"dangling", Presence::kAbsent},        // the target is what counts
+      {"loop", Presence::kUnknown},           // ELOOP: there is something
+      {"closed/inside", Presence::kUnknown},  // EACCES for a user, not for root
+  };
+  const std::string unprivileged = RunUnprivileged([&] {
+    std::string out;
+    for (const Row& row : rows) {
+      out += std::string(row.name) + "=" +
+             std::to_string(static_cast<int>(FileSystem::Default()->PresenceOf(dir_ / row.name))) +
+             " ";
+    }
+    return out;
+  });
+  std::string expected;
+  for (const Row& row : rows) {
+    expected += std::string(row.name) + "=" + std::to_string(static_cast<int>(row.presence)) + " ";
+  }
+  EXPECT_EQ(unprivileged, expected);
+
+  EXPECT_EQ(fs_.OwnerOf(dir_ / "file"), static_cast<unsigned>(geteuid()));
+  EXPECT_EQ(fs_.OwnerOf(dir_ / "missing"), std::nullopt);
+  EXPECT_EQ(fs_.OwnerOf(dir_ / "loop"), std::nullopt);
+}
+
+// A chain of `depth` directories "d" under `top`, with a file in every tenth.
+void MakeDeepChain(const std::string& top, int depth) {
+  ASSERT_EQ(mkdir(top.c_str(), 0700), 0);
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < depth; ++i) {
+    if (i % 10 == 0) {
+      const int file = openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(file, 0);
+      close(file);
+    }
+    ASSERT_EQ(mkdirat(fd, "d", 0700), 0) << i;
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    ASSERT_GE(next, 0) << i;
+    fd = next;
+  }
+  close(fd);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescriptors) {
+  // Deep enough that a walk by recursion overflows a 64 KiB stack, or runs out
+  // of descriptors holding one per level.
+  struct Row {
+    const char* what;
+    std::size_t stack_bytes;  // 0: the default
+    bool few_descriptors;
+  };
+  for (const Row& row : {Row{"small stack", 64 * 1024, false}, Row{"few descriptors", 0, true}}) {
+    const std::string tree = dir_ / "tree";
+    MakeDeepChain(tree, 1000);
+    const std::string result = RunInChild([&tree, &row] {
+      if (row.few_descriptors) {
+        // Room for a few dozen more descriptors than are open now.
+        rlimit limit;
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(OpenDescriptors() + 40);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
+      }
+      struct Call {
+        std::string path;
+        std::string out;
+      } call{tree, ""};
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      if (row.stack_bytes != 0) pthread_attr_setstacksize(&attr, row.stack_bytes);
+      pthread_t thread;
+      const int rc = pthread_create(
+          &thread, &attr,
+          [](void* arg) -> void* {
+            auto* c = static_cast<Call*>(arg);
+            const Status s = FileSystem::Default()->RemoveAll(c->path);
+            c->out = s.ok() ? "ok" : s.message();
+            return nullptr;
+          },
+          &call);
+      pthread_attr_destroy(&attr);
+      if (rc != 0) return std::string("pthread_create failed");
+      pthread_join(thread, nullptr);
+      return call.out;
+    });
+    EXPECT_EQ(result, "ok") << row.what;
+    EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{}) << row.what;
+    std::filesystem::remove_all(tree);
+  }
+}
+
+// The two kinds of mount met inside a tree: a directory of the same file
+// system bound elsewhere (same device, another mount) and a file system of
+// its own (another device).
+struct MountCase {
+  const char* name;
+  bool bind;
+};
+
+class RemoveAllMountTest : public PosixFileSystemTest,
+                           public ::testing::WithParamInterface<MountCase> {};
+
+TEST_P(RemoveAllMountTest, StaysOnTheFileSystemOfThePathAndLeavesMountPoints) {
+  const bool bind = GetParam().bind;
+  const std::string tree = dir_ / "tree";
+  const std::string source = dir_ / "source";  // on the tree's own file system
+  for (const std::string& d : {tree, tree + "/a", tree + "/a/mnt", source}) {
+    ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+  }
+  WriteText(tree + "/a/other", "x");
+  WriteText(tree + "/top", "x");
+
+  const std::string result = RunInChild([&] {
+    // A mount namespace of our own, so nothing is seen outside this child.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+      return std::string("no mount namespace");
+    }
+    const std::string mnt = tree + "/a/mnt";
+    const int mounted = bind ? mount(source.c_str(), mnt.c_str(), nullptr, MS_BIND, nullptr)
+                             : mount("zelvo-test", mnt.c_str(), "tmpfs", 0, "size=1m");
+    if (mounted != 0) return std::string("mount failed: ") + std::strerror(errno);
+    WriteText(mnt + "/keep", "keep");
+    if (mkdir((mnt + "/sub").c_str(), 0700) != 0) return std::string("mkdir failed");
+    WriteText(mnt + "/sub/keep", "keep");
+
+    std::string out = "tree: " + fs_.RemoveAll(tree).message() + "\n";
+    out += "mount point: " + fs_.RemoveAll(mnt).message() + "\n";
+    for (const char* name : {"/keep", "/sub/keep"}) {
+      out += std::string(name) + "=" + ReadText(mnt + name) + "\n";
+    }
+    for (const std::string& gone : {tree + "/top", tree + "/a/other"}) {
+      if (std::filesystem::exists(gone)) out += gone + " is still there\n";
+    }
+    return out;
+  });
+  if (result == "no mount namespace") GTEST_SKIP() << "needs root's mount namespaces";
+  EXPECT_EQ(result, "tree: " + tree + "/a/mnt: On another file system, left in place\n" +
+                        "mount point: " + tree + "/a/mnt: A mount point, left in place\n" +
+                        "/keep=keep\n/sub/keep=keep\n");
+  if (bind) {
+    EXPECT_EQ(ReadText(source + "/keep"), "keep");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, RemoveAllMountTest,
+                         ::testing::Values(MountCase{"bind", true}, MountCase{"tmpfs", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zelvo

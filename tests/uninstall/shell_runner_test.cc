@@ -12,18 +12,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace zelvo {
 namespace {
 
 using ::zelvo::testing::ReadText;
+using ::zelvo::testing::RunInChild;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;
 
@@ -190,6 +193,80 @@ TEST_F(ShellRunnerTest, ProgramThatCannotStartReturnsAtOnce) {
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << path;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ran"));
+}
+
+TEST_F(ShellRunnerTest, ProgramReadingOurTerminalIsNotStoppedByIt) {
+  // The test's process as a shell starts it: a session leader with a terminal,
+  // in the terminal's foreground group. A program in a mere group of its own
+  // reads from a background group: it is stopped (SIGTTIN) and stays stopped
+  // until it is killed past its deadline. In a session of its own the terminal
+  // is not its controlling one, and it reads the line waiting there.
+  const std::string out = dir_ / "read";
+  const std::string path = Script("reader", "read line\necho \"$line\" > '" + out + "'\n");
+  const std::string result = RunInChild([&path] {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0) {
+      return std::string("no terminal");
+    }
+    const int tty = open(ptsname(master), O_RDWR);  // becomes the controlling terminal
+    if (tty < 0 || dup2(tty, STDIN_FILENO) < 0) return std::string("no terminal");
+    if (write(master, "typed\n", 6) != 6) return std::string("no terminal");
+    const double seconds = SecondsToRun(path, {}, 10);
+    return std::string(seconds < 5 ? "quick" : "held up");
+  });
+  EXPECT_EQ(result, "quick");
+  EXPECT_EQ(ReadText(out), "typed\n");
+}
+
+// The process ends by `signo` while a program runs that ignores SIGTERM and
+// has started a child of its own.
+void EndProcessWhileAProgramRuns(const std::string& program, const std::string& pids, int signo) {
+  ShellRunner::EndRunningProgramsWithTheProcess();
+  std::thread runner([&program] { ShellRunner::Run(program, {}, 1000); });
+  while (ReadText(pids).find('\n') == ReadText(pids).rfind('\n')) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  raise(signo);
+  runner.join();  // not reached
+}
+
+TEST_F(ShellRunnerTest, ProcessEndedBySignalEndsTheRunningProgramFirst) {
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string pids = dir_ / ("pids" + std::to_string(signo));
+    const std::string program = Script("hangs" + std::to_string(signo),
+                                       "trap '' TERM\n"
+                                       "sleep 1000 &\n"
+                                       "echo $! > '" +
+                                           pids +
+                                           "'\n"
+                                           "echo $$ >> '" +
+                                           pids + "'\n" + "wait\n");
+    // The process ends as the signal says, as it did without the handler.
+    EXPECT_EXIT(EndProcessWhileAProgramRuns(program, pids, signo), ::testing::KilledBySignal(signo),
+                "")
+        << signo;
+    // The program and its child are gone with it, not left running.
+    std::istringstream in(ReadText(pids));
+    pid_t child = 0;
+    pid_t pid = 0;
+    in >> child >> pid;
+    ASSERT_GT(child, 0);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(BecomesGone(pid)) << signo;
+    EXPECT_TRUE(BecomesGone(child)) << signo;
+  }
+}
+
+TEST_F(ShellRunnerTest, SignalsIgnoredBeforeStayIgnored) {
+  // As under nohup: SIGHUP was ignored, so it must not end the process now.
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        ShellRunner::EndRunningProgramsWithTheProcess();
+        raise(SIGHUP);
+        raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

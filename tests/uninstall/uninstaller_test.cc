@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fault_injecting_file_system.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace zelvo {
@@ -21,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::zelvo::testing::ReadText;
+using ::zelvo::testing::RunUnprivileged;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;
 
@@ -89,10 +92,11 @@ class UninstallerTest : public ::testing::Test {
     }
   }
 
-  // The file system was asked about nothing but the tool, the agent and the
-  // six entries.
+  // The file system was asked about nothing but H (whose owner matters to
+  // root), the tool, the agent and the six entries.
   void ExpectOnlyEntriesTouched() {
     std::set<std::string> allowed(entries_.begin(), entries_.end());
+    allowed.insert(home_);
     for (const std::string& call : recorder_.calls()) {
       const std::string path = call.substr(call.find(' ') + 1);
       EXPECT_TRUE(allowed.count(path)) << call;
@@ -218,6 +222,82 @@ TEST_F(UninstallerTest, WithoutAnAbsoluteHomeNothingIsRunOrTouched) {
   EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_EQ(Log(), "");
   for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
+}
+
+TEST_F(UninstallerTest, AnEntryThatCannotBeLookedUpIsAFailureNeverAbsent) {
+  // Only "not there" answers count as absent; any other failed lookup may hide
+  // an entry that is still there.
+  struct Row {
+    int err;
+    bool all_ok;
+  };
+  for (const Row& row : {Row{ENOENT, true}, Row{ENOTDIR, true}, Row{EACCES, false}, Row{EIO, false},
+                         Row{ELOOP, false}}) {
+    InstallEverything();
+    recorder_.ClearFaults();
+    recorder_.FailLookup(home_ + "/.zelvo", row.err);
+    EXPECT_EQ(Run(), Uninstaller::Report{row.all_ok}) << std::strerror(row.err);
+    // The others go all the same.
+    for (const std::string& entry : entries_) {
+      if (entry != home_ + "/.zelvo") {
+        EXPECT_FALSE(fs::exists(entry)) << entry;
+      }
+    }
+    fs::remove_all(home_ + "/.zelvo");
+  }
+}
+
+TEST_F(UninstallerTest, ALoopOfLinksOrAClosedParentIsNotReportedAsRemoved) {
+  // A link to itself cannot be looked up (ELOOP): not "absent".
+  fs::create_symlink(home_ + "/.zelvo", home_ + "/.zelvo");
+  EXPECT_EQ(Run(), Uninstaller::Report{false});
+  fs::remove(home_ + "/.zelvo");
+
+  // A directory the user may not search hides what is in it (EACCES). Root
+  // ignores permissions, so the run is a user's.
+  fs::create_directories(home_ + "/.local/lib/zelvo");
+  WriteText(home_ + "/.local/lib/zelvo/lib.so", "x");
+  for (const std::string& dir : {root_.path(), home_, home_ + "/.local", home_ + "/Library",
+                                 home_ + "/Library/LaunchAgents", home_ + "/.local/bin"}) {
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0) << dir;
+  }
+  ASSERT_EQ(chmod((home_ + "/.local/lib").c_str(), 0), 0);
+  const std::string home = home_;
+  const std::string launchctl = launchctl_;
+  const std::string answer = RunUnprivileged([&home, &launchctl] {
+    FileSystem& fs = *FileSystem::Default();
+    return Uninstaller::Run(home, fs, launchctl).all_ok ? std::string("complete")
+                                                        : std::string("failed");
+  });
+  ASSERT_EQ(chmod((home_ + "/.local/lib").c_str(), 0755), 0);
+  EXPECT_EQ(answer, "failed");
+  EXPECT_TRUE(fs::exists(home_ + "/.local/lib/zelvo/lib.so"));
+}
+
+TEST_F(UninstallerTest, RootWithAnotherUsersHomeRunsAndTouchesNothing) {
+  InstallEverything();
+  // H belongs to someone else than root: given to another user when the test
+  // runs as root, a user's own otherwise.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(home_.c_str(), 4242, 4242), 0);
+  }
+  ASSERT_NE(FileSystem::Default()->OwnerOf(home_), 0u);
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, /*effective_uid=*/0),
+            Uninstaller::Report{false});
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"owner " + home_});
+  EXPECT_EQ(Log(), "");
+  for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
+
+  // Root without a home to look at refuses too.
+  recorder_.ClearCalls();
+  EXPECT_EQ(Uninstaller::Run(root_ / "no-home", recorder_, launchctl_, 0),
+            Uninstaller::Report{false});
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"owner " + (root_ / "no-home")});
+
+  // Anyone else works in whatever home they are given, as before.
+  recorder_.ClearCalls();
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 4242), Uninstaller::Report{true});
+  for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
 }
 
 }  // namespace

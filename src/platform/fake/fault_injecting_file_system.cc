@@ -1,5 +1,6 @@
 #include "platform/fake/fault_injecting_file_system.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace zelvo {
@@ -121,6 +122,20 @@ uint32_t FaultInjectingFileSystem::EffectiveUserId() {
 bool FaultInjectingFileSystem::Exists(const std::string& path) {
   Record("exists", path, nullptr);
   return FileSystemWrapper::Exists(path);
+}
+
+Presence FaultInjectingFileSystem::PresenceOf(const std::string& path) {
+  const Op op = Op::kLookup;
+  if (const int err = Record("presence", path, &op)) {
+    return err == ENOENT || err == ENOTDIR ? Presence::kAbsent : Presence::kUnknown;
+  }
+  return FileSystemWrapper::PresenceOf(path);
+}
+
+std::optional<unsigned> FaultInjectingFileSystem::OwnerOf(const std::string& path) {
+  const Op op = Op::kLookup;
+  if (Record("owner", path, &op) != 0) return std::nullopt;
+  return FileSystemWrapper::OwnerOf(path);
 }
 
 bool FaultInjectingFileSystem::IsExecutableFile(const std::string& path) {

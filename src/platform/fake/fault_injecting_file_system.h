@@ -41,6 +41,10 @@ class FileSystemWrapper : public FileSystem {
   }
   uint32_t EffectiveUserId() override { return target_->EffectiveUserId(); }
   bool Exists(const std::string& path) override { return target_->Exists(path); }
+  Presence PresenceOf(const std::string& path) override { return target_->PresenceOf(path); }
+  std::optional<unsigned> OwnerOf(const std::string& path) override {
+    return target_->OwnerOf(path);
+  }
   bool IsExecutableFile(const std::string& path) override {
     return target_->IsExecutableFile(path);
   }
@@ -70,12 +74,14 @@ class FileSystemWrapper : public FileSystem {
 // not logged).
 class FaultInjectingFileSystem : public FileSystemWrapper {
  public:
-  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kGetInfo, kRemove };
+  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kGetInfo, kRemove, kLookup };
 
   explicit FaultInjectingFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   // Makes `op` fail with `err` on `path` and below. kRemove covers both Remove
-  // and RemoveAll.
+  // and RemoveAll. kLookup is PresenceOf and OwnerOf: the lookup failed with
+  // `err` (PresenceOf answers kAbsent for ENOENT and ENOTDIR, kUnknown for any
+  // other, as the real one does; OwnerOf answers nothing).
   void Fail(Op op, std::string path, int err);
   void FailCreate(std::string path, int err) { Fail(Op::kCreate, std::move(path), err); }
   void FailWrite(std::string path, int err) { Fail(Op::kWrite, std::move(path), err); }
@@ -87,6 +93,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   // GetInfo then reports nothing there, with `err`.
   void FailGetInfo(std::string path, int err) { Fail(Op::kGetInfo, std::move(path), err); }
   // Also forgets the lies below.
+  void FailLookup(std::string path, int err) { Fail(Op::kLookup, std::move(path), err); }
   void ClearFaults();
 
   // From now on the file at exactly `path` is reported as owned by `owner`.
@@ -107,6 +114,8 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   FileInfo GetInfo(const std::string& path, FollowLinks follow) override;
   uint32_t EffectiveUserId() override;
   bool Exists(const std::string& path) override;
+  Presence PresenceOf(const std::string& path) override;
+  std::optional<unsigned> OwnerOf(const std::string& path) override;
   bool IsExecutableFile(const std::string& path) override;
   Status Remove(const std::string& path) override;
   Status RemoveAll(const std::string& path) override;

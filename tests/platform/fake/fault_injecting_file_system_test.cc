@@ -1,8 +1,11 @@
 #include "platform/fake/fault_injecting_file_system.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +36,8 @@ TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
   EXPECT_EQ(fs_.KindOf(a), FileKind::kRegular);
   EXPECT_EQ(fs_.GetInfo(a, FollowLinks::kNo), FileSystem::Default()->GetInfo(a, FollowLinks::kNo));
   EXPECT_TRUE(fs_.Exists(a));
+  EXPECT_EQ(fs_.PresenceOf(a), Presence::kPresent);
+  EXPECT_EQ(fs_.OwnerOf(a), static_cast<unsigned>(geteuid()));
   EXPECT_TRUE(fs_.IsExecutableFile(a));
   ASSERT_TRUE(fs_.Remove(a).ok());
   std::filesystem::create_directories(dir_ / "d/e");
@@ -40,8 +45,9 @@ TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d"));
 
   const std::vector<std::string> expected = {
-      "create " + a, "write " + a,  "chmod " + a,      "read " + a,   "kind " + a,
-      "info " + a,   "exists " + a, "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
+      "create " + a, "write " + a,      "chmod " + a,  "read " + a,
+      "kind " + a,   "info " + a,       "exists " + a, "presence " + a,
+      "owner " + a,  "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
   EXPECT_EQ(fs_.calls(), expected);
   fs_.ClearCalls();
   EXPECT_TRUE(fs_.calls().empty());
@@ -87,6 +93,15 @@ TEST_F(FaultInjectingFileSystemTest, TableOfInjectedFaults) {
   const FileInfo info = fs_.GetInfo(p, FollowLinks::kNo);
   EXPECT_EQ(info.kind, FileKind::kNone);
   EXPECT_EQ(info.error, EACCES);
+  // A failed lookup reads as the real one's answer for that errno.
+  for (const auto& [err, presence] :
+       {std::pair{ENOENT, Presence::kAbsent}, std::pair{ENOTDIR, Presence::kAbsent},
+        std::pair{EACCES, Presence::kUnknown}, std::pair{ELOOP, Presence::kUnknown}}) {
+    fs_.ClearFaults();
+    fs_.FailLookup(p, err);
+    EXPECT_EQ(fs_.PresenceOf(p), presence) << err;
+    EXPECT_EQ(fs_.OwnerOf(p), std::nullopt) << err;
+  }
 }
 
 // Ownership lies for what only another user could make: for exactly the path
