@@ -47,8 +47,8 @@ Node InstallerView::LangButton(const std::string& label, InstallerLanguage lang)
   return view::Button(text.Frame(FlexibleFrame{.min_width = 20}),
                       [this, lang] { SelectLanguage(lang); })
       .ContentShapeRect()
-      .Accessibility({.label = lang == InstallerLanguage::kZh ? "中文" : "English",
-                      .selected = selected});
+      .Accessibility(
+          {.label = lang == InstallerLanguage::kZh ? "中文" : "English", .selected = selected});
 }
 
 void InstallerView::SelectLanguage(InstallerLanguage lang) {

@@ -294,7 +294,8 @@ def check_idle(s, window, lang):
 
 def case_idle_both_languages(s):
     s.start_display()
-    s.start_app()
+    # On Wayland without QT_QPA_PLATFORM: Qt's own choice in a Wayland session.
+    s.start_app(env_overrides={"QT_QPA_PLATFORM": None} if s.desktop == "wayland" else None)
     window = s.window()
     check_native(s)
     d = s.driver

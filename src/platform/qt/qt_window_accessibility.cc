@@ -171,8 +171,8 @@ class WindowInterface final : public QAccessibleWidget {
     }
     // Posted, like the press of an element: the menu's choices may open alerts.
     const QPoint at(8, 8);
-    QCoreApplication::postEvent(
-        widget(), new QContextMenuEvent(QContextMenuEvent::Keyboard, at, widget()->mapToGlobal(at)));
+    QCoreApplication::postEvent(widget(), new QContextMenuEvent(QContextMenuEvent::Keyboard, at,
+                                                                widget()->mapToGlobal(at)));
   }
 
   ~WindowInterface() override {

@@ -34,13 +34,6 @@ int EnclosingControl(const LayoutResult& layout, int index) {
   return -1;
 }
 
-// A tagged node keeps its id whatever it is (a button, then the busy box in its
-// place); the top bit keeps tag ids apart from structural ones.
-std::uint64_t ElementId(const LayoutItem& item) {
-  if (item.node->tag.empty()) return item.identity & ~(std::uint64_t{1} << 63);
-  return std::hash<std::string>{}(item.node->tag) | (std::uint64_t{1} << 63);
-}
-
 AccessibleElement ControlElement(const LayoutItem& item) {
   const AccessibilityInfo& info = item.node->accessibility;
   AccessibleElement element;
@@ -48,7 +41,7 @@ AccessibleElement ControlElement(const LayoutItem& item) {
                                                          : AccessibleElement::Role::kButton;
   element.name = info.label.value_or("");
   element.frame = item.frame;
-  element.id = ElementId(item);
+  element.id = AccessibleId(item);
   element.busy = info.busy;
   element.selected = info.selected.value_or(false);
   return element;
@@ -77,7 +70,7 @@ std::vector<AccessibleElement> AccessibleElements(const LayoutResult& layout) {
       text.role = AccessibleElement::Role::kStaticText;
       text.name = item.node->accessibility.label.value_or(item.node->text);
       text.frame = item.frame;
-      text.id = ElementId(item);
+      text.id = AccessibleId(item);
       elements.push_back(std::move(text));
     } else if (element_of[control] >= 0 &&
                !layout.items()[control].node->accessibility.label.has_value()) {
@@ -89,12 +82,17 @@ std::vector<AccessibleElement> AccessibleElements(const LayoutResult& layout) {
   return elements;
 }
 
+std::uint64_t AccessibleId(const LayoutItem& item) {
+  // The top bit keeps tag ids apart from structural ones.
+  if (item.node->tag.empty()) return item.identity & ~(std::uint64_t{1} << 63);
+  return std::hash<std::string>{}(item.node->tag) | (std::uint64_t{1} << 63);
+}
+
 int AccessibleButton(const LayoutResult& layout, std::uint64_t id) {
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const LayoutItem& item = layout.items()[i];
     if (item.node->kind == NodeKind::kButton && !item.node->accessibility.busy &&
-        ElementId(item) == id &&
-        Shown(layout, static_cast<int>(i))) {
+        AccessibleId(item) == id && Shown(layout, static_cast<int>(i))) {
       return static_cast<int>(i);
     }
   }

@@ -30,7 +30,10 @@ namespace zelvo::view {
 // the forms it takes (a button, then the busy box in its place).
 std::vector<AccessibleElement> AccessibleElements(const LayoutResult& layout);
 
-// The index of the shown button whose identity is `id`, or -1.
+// The id the element of `item` has (whether it is shown or not).
+std::uint64_t AccessibleId(const LayoutItem& item);
+
+// The index of the shown button (not busy) whose element's id is `id`, or -1.
 int AccessibleButton(const LayoutResult& layout, std::uint64_t id);
 
 }  // namespace zelvo::view
