@@ -114,7 +114,7 @@ class AtspiSession(installer_e2e.Session):
     def start_display(self):
         import atspi
 
-        self.bus = atspi.start_bus(log=open(os.path.join(self.root, "bus.log"), "w"))
+        self.bus = atspi.start_bus(self.runtime, log=open(os.path.join(self.root, "bus.log"), "w"))
         self.driver = atspi.Driver()
         if self.desktop == "wayland":
             self.weston = Weston(self.root, self.runtime)

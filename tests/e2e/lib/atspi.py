@@ -2,7 +2,7 @@
 with Debian's pyatspi, on the accessibility bus of the current D-Bus session.
 
     import atspi                        # with tests/e2e/lib on sys.path
-    bus = atspi.start_bus()             # in a private session (dbus-run-session)
+    bus = atspi.start_bus(runtime_dir)  # in a private session (dbus-run-session)
     driver = atspi.Driver()
     window = driver.window("Zelvo Installer")
     button = driver.wait_element(window, "push button", "Install Zelvo Mac App")
@@ -65,23 +65,37 @@ class Bus:
                 self.process.wait()
 
 
-def _session_call(*args):
-    return subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
-                           "--object-path", "/org/a11y/bus", *args],
-                          capture_output=True, text=True, timeout=10)
+def _session_call(*args, dest="org.a11y.Bus", path="/org/a11y/bus"):
+    return subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path,
+                           *args], capture_output=True, text=True, timeout=10)
 
 
-def start_bus(log=None):
+def _launcher_up(process):
+    """Whether `process` has taken the bus's name. Asked of the session bus, not
+    the name: a call to the name would have D-Bus start a second launcher."""
+    if process.poll() is not None:
+        raise Failure("at-spi-bus-launcher ended with status %d" % process.returncode)
+    result = _session_call("--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
+                           dest="org.freedesktop.DBus", path="/org/freedesktop/DBus")
+    return result.returncode == 0 and "true" in result.stdout
+
+
+def start_bus(runtime_dir, log=None):
     """Starts the accessibility bus in the current session and turns
-    accessibility on; returns once applications can find the bus."""
+    accessibility on; returns once applications can find the bus.
+
+    The bus's socket goes under `runtime_dir` (a private directory): without
+    one the launcher takes a fixed path in HOME, shared by every session of
+    the user, so that parallel tests would take over each other's bus."""
     out = log if log is not None else subprocess.DEVNULL
     process = subprocess.Popen([bus_launcher(), "--launch-immediately"],
+                               env={**os.environ, "XDG_RUNTIME_DIR": runtime_dir},
                                stdin=subprocess.DEVNULL, stdout=out, stderr=out)
     bus = Bus(process)
     try:
-        wait_for("the accessibility bus",
-                 lambda: _session_call("--method", "org.a11y.Bus.GetAddress").returncode == 0
-                 and process.poll() is None, interval=0.1)
+        wait_for("the accessibility bus", lambda: _launcher_up(process), interval=0.1)
+        if _session_call("--method", "org.a11y.Bus.GetAddress").returncode != 0:
+            raise Failure("the accessibility bus has no address")
         result = _session_call("--method", "org.freedesktop.DBus.Properties.Set",
                                "org.a11y.Status", "IsEnabled", "<true>")
         if result.returncode != 0:
@@ -120,18 +134,27 @@ class Element:
 
 class Driver:
     EVENTS = ("object:property-change:accessible-name", "object:state-changed")
+    # How long a call waits for its answer, ms: libatspi's own 0.8 s is too
+    # short on a loaded machine. During an application's first STARTUP_GRACE ms
+    # its calls wait without a limit (libatspi's default).
+    CALL_TIMEOUT = 10000
+    STARTUP_GRACE = 15000
 
     def __init__(self):
         import pyatspi
-        from gi.repository import GLib
+        from gi.repository import Atspi, GLib
 
+        Atspi.set_timeout(self.CALL_TIMEOUT, self.STARTUP_GRACE)
         self._pyatspi = pyatspi
         self._context = GLib.MainContext.default()
         self.events = []
         pyatspi.Registry.registerEventListener(self._heard, *self.EVENTS)
 
     def close(self):
-        self._pyatspi.Registry.deregisterEventListener(self._heard, *self.EVENTS)
+        try:
+            self._pyatspi.Registry.deregisterEventListener(self._heard, *self.EVENTS)
+        except Exception:  # the bus may be gone; the session ends anyway
+            pass
 
     def _heard(self, event):
         try:
@@ -151,7 +174,7 @@ class Driver:
             try:
                 return predicate()
             except Exception as error:  # an object that went away while read
-                if "LookupError" in type(error).__name__ or "GLib" in type(error).__module__:
+                if "GLib" in type(error).__module__:
                     return None
                 raise
         if timeout is None:
@@ -161,20 +184,24 @@ class Driver:
     # --- reading ---
 
     def read(self, accessible):
-        try:
-            accessible.clearCache()
-        except Exception:
-            pass
+        """One consistent reading: the name did not change while it was taken."""
         pyatspi = self._pyatspi
-        states = {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
-        actions = []
-        try:
-            action = accessible.queryAction()
-            actions = [action.getName(i) for i in range(action.nActions)]
-        except NotImplementedError:
-            pass
-        return Element(accessible, accessible.getRoleName(), accessible.name or "", states,
-                       actions)
+        while True:
+            try:
+                accessible.clearCache()
+            except Exception:
+                pass
+            name = accessible.name or ""
+            states = {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+            actions = []
+            try:
+                action = accessible.queryAction()
+                actions = [action.getName(i) for i in range(action.nActions)]
+            except NotImplementedError:
+                pass
+            role = accessible.getRoleName()
+            if (accessible.name or "") == name:
+                return Element(accessible, role, name, states, actions)
 
     def applications(self, name):
         desktop = self._pyatspi.Registry.getDesktop(0)
@@ -205,7 +232,9 @@ class Driver:
             accessible.clearCache()
         except Exception:
             pass
-        return [self.read(accessible.getChildAtIndex(i)) for i in range(accessible.childCount)]
+        children = (accessible.getChildAtIndex(i) for i in range(accessible.childCount))
+        # None: a child that went away meanwhile.
+        return [self.read(child) for child in children if child is not None]
 
     def descendants(self, accessible):
         """Every object under `accessible` in reading order, read now."""
@@ -244,7 +273,7 @@ class Driver:
 
         `may_hold`: the application may carry the action out before it answers
         and hold the answer while an alert it opened waits (Qt's menu items do):
-        the call then gives up waiting after a second; the test reads what
+        the call then gives up waiting after two seconds; the test reads what
         follows instead."""
         if action not in element.actions:
             raise Failure("%r offers no %s action" % (element, action))
@@ -255,13 +284,13 @@ class Driver:
             return
         from gi.repository import Atspi, GLib
 
-        Atspi.set_timeout(1000, 1000)
+        Atspi.set_timeout(2000, 2000)
         try:
             element.accessible.queryAction().doAction(index)
         except GLib.Error:
             pass  # no answer yet: the alert is up
         finally:
-            Atspi.set_timeout(800, 15000)  # libatspi's own
+            Atspi.set_timeout(self.CALL_TIMEOUT, self.STARTUP_GRACE)
 
     def open_menu(self, window):
         """Opens the window's menu by its show-menu action; returns the menu.
