@@ -254,6 +254,9 @@ class AtspiSession(installer_e2e.Session):
         check("busy" in busy.states and "enabled" not in busy.states, "busy: %r" % busy)
         check(busy.actions == [], "the busy button offers %r" % busy.actions)
         self.check_announced(mark, BUSY)
+        self.driver.wait("the button's going unavailable to be announced", lambda: [
+            e for e in self.driver.events[mark:] if e.kind == "object:state-changed:enabled"
+            and e.role == "push button" and e.detail == 0])
         new = wait_for("a terminal titled with an install ID",
                        lambda: set(self.terminal_windows().values()) - before)
         check(len(new) == 1, "terminals: %r" % new)
