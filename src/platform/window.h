@@ -46,7 +46,8 @@ enum class Key { kReturn, kEscape, kOther };
 // One element of a window's content as assistive technology (screen readers,
 // AT-SPI tools) sees it.
 struct AccessibleElement {
-  enum class Role { kButton, kStaticText };
+  // kRadioButton: a button that is one of a set of choices.
+  enum class Role { kButton, kRadioButton, kStaticText };
   Role role = Role::kStaticText;
   // What is read out: the text, or the texts inside a button joined by spaces.
   std::string name;
@@ -54,6 +55,10 @@ struct AccessibleElement {
   // Names the element while it stands at the same place of the content; a
   // press is addressed by it.
   std::uint64_t id = 0;
+  // A button at work: it cannot be pressed until it is no longer busy.
+  bool busy = false;
+  // A radio button: whether it is the chosen one.
+  bool selected = false;
   bool operator==(const AccessibleElement&) const = default;
 };
 

@@ -72,10 +72,12 @@ Node InstallerView::InstallingButton(const L10n& l) {
               view::Text(l.ButtonInstalling()).Font(15, Weight::kSemibold, Design::kRounded),
           })
           .Foreground(Theme::kZelvoText2);
-  // Not a button: no action, no shortcut; a click on it does nothing.
+  // Not a button: no action, no shortcut; a click on it does nothing. Screen
+  // readers read it as the install button, busy.
   return ButtonBox(row)
       .Background(view::RoundedRectangle(12).Fill(Theme::Tint(Color::White(), 0.05)))
-      .Overlay(view::RoundedRectangle(12).Stroke(Theme::Tint(Color::White(), 0.08), 1));
+      .Overlay(view::RoundedRectangle(12).Stroke(Theme::Tint(Color::White(), 0.08), 1))
+      .Accessibility({.busy = true});
 }
 
 Node InstallerView::InstallButton(const L10n& l) {

@@ -19,11 +19,16 @@ using view::VAlign;
 using view::Weight;
 
 Node InstallerView::LanguageToggle() {
-  // The labels are not translated: only the highlight moves.
+  // The labels are not translated: only the highlight moves. Screen readers
+  // read the two choices by the languages' own names, the chosen one selected.
   return view::HStack(VAlign::kCenter, 4,
                       {
                           LangButton("中", InstallerLanguage::kZh).Tag(kTagLangZh),
-                          view::Text("·").Font(11).Foreground(Theme::kZelvoText3).Tag(kTagLangDot),
+                          view::Text("·")
+                              .Font(11)
+                              .Foreground(Theme::kZelvoText3)
+                              .Accessibility({.hidden = true})
+                              .Tag(kTagLangDot),
                           LangButton("EN", InstallerLanguage::kEn).Tag(kTagLangEn),
                       })
       .Padding(Edges::kHorizontal, 10)
@@ -41,7 +46,9 @@ Node InstallerView::LangButton(const std::string& label, InstallerLanguage lang)
   // At least 20 pt wide, and the whole box takes clicks, not just the glyphs.
   return view::Button(text.Frame(FlexibleFrame{.min_width = 20}),
                       [this, lang] { SelectLanguage(lang); })
-      .ContentShapeRect();
+      .ContentShapeRect()
+      .Accessibility(
+          {.label = lang == InstallerLanguage::kZh ? "中文" : "English", .selected = selected});
 }
 
 void InstallerView::SelectLanguage(InstallerLanguage lang) {

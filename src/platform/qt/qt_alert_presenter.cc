@@ -47,6 +47,12 @@ bool QtAlertPresenter::IsCancelTitle(const std::string& title) {
 }
 
 int QtAlertPresenter::RunModal(const Alert& alert) {
+  // A menu still open (its command chosen by assistive technology, which does
+  // not close it) would stay above the alert, and on Wayland its dismissal
+  // would take the alert with it.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
   QMessageBox box(AlertParent());
   box.setWindowTitle(QStringLiteral("Zelvo Installer"));
   box.setTextFormat(Qt::PlainText);

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -15,6 +17,25 @@
 
 namespace zelvo {
 namespace {
+
+bool Pressable(const AccessibleElement& element) {
+  return element.role != AccessibleElement::Role::kStaticText && !element.busy;
+}
+
+QAccessible::State StateOf(const AccessibleElement& element) {
+  QAccessible::State state;
+  if (element.busy) {
+    state.busy = true;
+    state.disabled = true;
+  }
+  if (element.role == AccessibleElement::Role::kRadioButton) {
+    state.checkable = true;
+    state.selectable = true;
+    state.checked = element.selected;
+    state.selected = element.selected;
+  }
+  return state;
+}
 
 std::vector<AccessibleElement> ElementsOf(QWidget* widget) {
   QtWindow* window = QtWindow::FromWidget(widget);
@@ -61,17 +82,26 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   QAccessible::Role role() const override {
     AccessibleElement element;
     Current(&element);
-    return element.role == AccessibleElement::Role::kButton ? QAccessible::Button
-                                                            : QAccessible::StaticText;
+    switch (element.role) {
+      case AccessibleElement::Role::kButton:
+        return QAccessible::Button;
+      case AccessibleElement::Role::kRadioButton:
+        return QAccessible::RadioButton;
+      case AccessibleElement::Role::kStaticText:
+        break;
+    }
+    return QAccessible::StaticText;
   }
 
   QAccessible::State state() const override {
-    QAccessible::State state;
-    if (!Current(nullptr)) {
-      state.invisible = true;
-      state.disabled = true;
+    AccessibleElement element;
+    if (!Current(&element)) {
+      QAccessible::State gone;
+      gone.invisible = true;
+      gone.disabled = true;
+      return gone;
     }
-    return state;
+    return StateOf(element);
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -82,17 +112,27 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   // QAccessibleActionInterface: buttons press, texts do nothing.
   QStringList actionNames() const override {
     AccessibleElement element;
-    if (!Current(&element) || element.role != AccessibleElement::Role::kButton) return {};
+    if (!Current(&element) || !Pressable(element)) return {};
     return {pressAction()};
   }
   void doAction(const QString& name) override {
     if (name != pressAction() || !widget_) return;
-    QtWindow* window = QtWindow::FromWidget(widget_.data());
-    if (window == nullptr) return;
-    // Held: the press may replace the content.
-    if (std::shared_ptr<ContentView> content = window->content()) {
-      content->PressAccessibleElement(id_);
-    }
+    // Later, from the event loop: the press may open an alert that runs until
+    // it is answered, and the caller (a screen reader waiting for the reply)
+    // must not wait for that.
+    QPointer<QWidget> widget = widget_;
+    const std::uint64_t id = id_;
+    QMetaObject::invokeMethod(
+        widget_.data(),
+        [widget, id] {
+          QtWindow* window = widget ? QtWindow::FromWidget(widget.data()) : nullptr;
+          if (window == nullptr) return;
+          // Held: the press may replace the content.
+          if (std::shared_ptr<ContentView> content = window->content()) {
+            content->PressAccessibleElement(id);
+          }
+        },
+        Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -113,10 +153,27 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   const std::uint64_t id_;
 };
 
-// The window: a widget whose children are the content's elements.
+// The window: a widget whose children are the content's elements, and whose
+// show-menu action opens the menu that a right-click opens.
 class WindowInterface final : public QAccessibleWidget {
  public:
-  explicit WindowInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+  // Listeners hear of changes from what the window shows when they first ask.
+  explicit WindowInterface(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::Window), last_(ElementsOf(widget)) {}
+
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction();
+  }
+  void doAction(const QString& name) override {
+    if (name != showMenuAction()) {
+      QAccessibleWidget::doAction(name);
+      return;
+    }
+    // Posted, like the press of an element: the menu's choices may open alerts.
+    const QPoint at(8, 8);
+    QCoreApplication::postEvent(widget(), new QContextMenuEvent(QContextMenuEvent::Keyboard, at,
+                                                                widget()->mapToGlobal(at)));
+  }
 
   ~WindowInterface() override {
     for (const auto& [id, accessible_id] : children_) {
@@ -161,6 +218,10 @@ class WindowInterface final : public QAccessibleWidget {
     last_ = std::move(now);
     for (const std::uint64_t id : changes.renamed) {
       QAccessibleEvent event(ChildFor(id), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&event);
+    }
+    for (const auto& [id, changed] : changes.restated) {
+      QAccessibleStateChangeEvent event(ChildFor(id), changed);
       QAccessible::updateAccessibility(&event);
     }
     if (changes.reordered) {
@@ -211,7 +272,16 @@ QtWindowAccessibility::Changes QtWindowAccessibility::Compare(
   }
   for (const AccessibleElement& element : now) {
     for (const AccessibleElement& old : before) {
-      if (old.id == element.id && old.name != element.name) changes.renamed.push_back(element.id);
+      if (old.id != element.id) continue;
+      if (old.name != element.name) changes.renamed.push_back(element.id);
+      const QAccessible::State was = StateOf(old);
+      const QAccessible::State is = StateOf(element);
+      QAccessible::State changed;
+      changed.busy = was.busy != is.busy;
+      changed.disabled = was.disabled != is.disabled;
+      changed.checked = was.checked != is.checked;
+      changed.selected = was.selected != is.selected;
+      if (changed != QAccessible::State()) changes.restated.emplace_back(element.id, changed);
     }
   }
   return changes;

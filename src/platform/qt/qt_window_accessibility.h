@@ -1,7 +1,9 @@
 #ifndef ZELVO_PLATFORM_QT_QT_WINDOW_ACCESSIBILITY_H_
 #define ZELVO_PLATFORM_QT_QT_WINDOW_ACCESSIBILITY_H_
 
+#include <QAccessible>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/window.h"
@@ -16,12 +18,17 @@ namespace zelvo {
 // A QtWindow's widget is drawn by its content view, not made of widgets, so
 // Qt alone would see one empty window. With the factory installed, the window's
 // interface (role Window, named by its title) has one child per element the
-// content lists (ContentView::AccessibleElements): role Button or StaticText,
-// text(Name) the element's name, rect() its frame on the screen. A button
-// offers the press action; doAction(pressAction) presses it through the content
-// (ContentView::PressAccessibleElement) at once, on the calling thread. Every
-// query reads the content afresh, so names follow the language and the state;
-// a child whose element has gone reports isValid() false and presses nothing.
+// content lists (ContentView::AccessibleElements): role Button, RadioButton or
+// StaticText, text(Name) the element's name, rect() its frame on the screen; a
+// busy button's state is busy and disabled, a radio button's checkable and, when
+// chosen, checked and selected. A button or radio button that is not busy offers
+// the press action; doAction(pressAction) presses it through the content
+// (ContentView::PressAccessibleElement) from the event loop, after the call has
+// returned (a press may open an alert that runs until answered). The window
+// also offers the show-menu action, which opens the menu a right-click opens,
+// also from the event loop. Every query reads the content afresh, so names and
+// states follow the language and the install; a child whose element has gone
+// reports isValid() false and presses nothing.
 //
 // Main thread only, like the widgets. Child interfaces are owned by Qt's
 // accessibility cache and freed with their window's interface.
@@ -34,15 +41,17 @@ class QtWindowAccessibility {
   static void Install();
 
   // The content of `window_widget` may have changed: when assistive technology
-  // is listening, tells it which elements changed their name and whether the
-  // set of elements changed. Costs nothing while nobody listens.
+  // is listening, tells it which elements changed their name or their state and
+  // whether the set of elements changed. Costs nothing while nobody listens.
   static void ContentChanged(QWidget* window_widget);
 
   // What ContentChanged tells, from the elements before and now: the ids whose
-  // name changed (in the order of `now`), and whether the list itself changed
-  // (ids or roles, in order).
+  // name changed and those whose state changed, with the states that did (both
+  // in the order of `now`), and whether the list itself changed (ids or roles,
+  // in order).
   struct Changes {
     std::vector<std::uint64_t> renamed;
+    std::vector<std::pair<std::uint64_t, QAccessible::State>> restated;
     bool reordered = false;
     bool operator==(const Changes&) const = default;
   };

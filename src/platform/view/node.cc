@@ -72,6 +72,12 @@ Node Node::Tag(std::string name) const {
   return n;
 }
 
+Node Node::Accessibility(AccessibilityInfo info) const {
+  Node n = *this;
+  n.accessibility = std::move(info);
+  return n;
+}
+
 // A wrapper takes over nothing of the wrapped node's own settings except the
 // inherited colour, which stays on the inner node where it was set.
 Node Node::Wrapped(NodeKind wrapper_kind) const {

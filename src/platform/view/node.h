@@ -65,6 +65,20 @@ struct FlexibleFrame {
   Alignment alignment = Alignment::Center();
 };
 
+// What assistive technology is told about a node where what it draws does not
+// say it all (see accessibility.h for how it is read).
+struct AccessibilityInfo {
+  // Read instead of the texts inside: the node's name.
+  std::optional<std::string> label = std::nullopt;
+  // Neither the node nor anything inside it is read (decoration).
+  bool hidden = false;
+  // A box that stands for a button while that is at work: read as a busy
+  // button that cannot be pressed.
+  bool busy = false;
+  // Set on a button that is one of a set of choices: whether it is the chosen one.
+  std::optional<bool> selected = std::nullopt;
+};
+
 // Runs after a real change of a value, with the new value.
 using ChangeHandler = std::function<void(const std::string& new_value)>;
 
@@ -97,8 +111,11 @@ class Node {
   // `handler` runs after a rebuild in which `value` differs from the last
   // rebuild's value at this place of the tree; never at the first display.
   Node OnChange(std::string value, ChangeHandler handler) const;
-  // A name to find this node's frame by: LayoutResult::FrameOf("name").
+  // A name to find this node's frame by: LayoutResult::FrameOf("name"). Also
+  // names the node for assistive technology across the forms it takes.
   Node Tag(std::string name) const;
+  // What assistive technology reads for this node (replaces the earlier setting).
+  Node Accessibility(AccessibilityInfo info) const;
 
   // --- Modifiers that wrap this node in a new one ---
   Node Padding(Edges edges, double amount) const;
@@ -144,6 +161,7 @@ class Node {
   double z_index = 0;
   bool ignores_safe_area = false;
   std::string tag;
+  AccessibilityInfo accessibility;
   struct Change {
     std::string value;
     ChangeHandler handler;

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCoreApplication>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 using view::Node;
 
 // A window's content in outline: a heading, the install button with a title
-// and a subtitle, and the two-button language toggle in the corner.
+// and a subtitle (a busy box in its place while busy), and the two-choice
+// language toggle in the corner.
 struct Screen {
   bool zh = false;
   bool busy = false;
@@ -31,19 +33,23 @@ struct Screen {
     Node install = busy ? view::HStack(view::VAlign::kCenter, 8,
                                        {view::Spinner(view::Color::White()),
                                         view::Text(zh ? "正在安装..." : "Installing...")})
+                              .Accessibility({.busy = true})
                         : view::Button(view::VStack(view::HAlign::kCenter, 2,
                                                     {view::Text(zh ? "安装" : "Install"),
                                                      view::Text(zh ? "一键" : "One click")}),
                                        [this] { ++installs; })
                               .DefaultActionShortcut();
     Node toggle = view::HStack(view::VAlign::kCenter, 4,
-                               {view::Button(view::Text("中"), [this] { zh = true; }),
-                                view::Button(view::Text("EN"), [this] { zh = false; })});
+                               {view::Button(view::Text("中"), [this] { zh = true; })
+                                    .Accessibility({.label = "中文", .selected = zh}),
+                                view::Button(view::Text("EN"), [this] {
+                                  zh = false;
+                                }).Accessibility({.label = "English", .selected = !zh})});
     return view::ZStack(
         view::Alignment::Center(),
         {view::Rectangle().Fill(view::Color::Black()).IgnoresSafeArea(),
          view::VStack(view::HAlign::kCenter, 16,
-                      {view::Text(zh ? "安装器" : "Installer").Font(28), install}),
+                      {view::Text(zh ? "安装器" : "Installer").Font(28), install.Tag("install")}),
          toggle.Padding(view::Edges::kTop, 14)
              .Padding(view::Edges::kTrailing, 18)
              .Frame(view::FlexibleFrame{.max_width = view::kInfinity,
@@ -106,8 +112,8 @@ TEST_F(QtWindowAccessibilityTest, WindowListsTheContentsButtonsAndTextsWithRoles
   const std::vector<Seen> expected = {
       {QAccessible::StaticText, "Installer"},
       {QAccessible::Button, "Install One click"},
-      {QAccessible::Button, "中"},
-      {QAccessible::Button, "EN"},
+      {QAccessible::RadioButton, "中文"},
+      {QAccessible::RadioButton, "English"},
   };
   EXPECT_EQ(Children(), expected);
 
@@ -136,9 +142,13 @@ TEST_F(QtWindowAccessibilityTest, PressActionRunsTheButtonAndNamesFollowTheState
   QAccessibleActionInterface* actions = install->actionInterface();
   ASSERT_NE(actions, nullptr);
   EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  // The press comes from the event loop, after the caller has had its answer.
   actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(screen_.installs, 0);
+  QCoreApplication::processEvents();
   EXPECT_EQ(screen_.installs, 1);
   actions->doAction(QAccessibleActionInterface::showMenuAction());
+  QCoreApplication::processEvents();
   EXPECT_EQ(screen_.installs, 1);
 
   // A text offers no action.
@@ -147,21 +157,47 @@ TEST_F(QtWindowAccessibilityTest, PressActionRunsTheButtonAndNamesFollowTheState
   ASSERT_NE(heading->actionInterface(), nullptr);
   EXPECT_TRUE(heading->actionInterface()->actionNames().isEmpty());
 
-  // The toggle switches the language; the same interfaces read the new texts.
-  ChildNamed("中")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  // The toggle's choices: checkable, the chosen one checked and selected.
+  QAccessibleInterface* zh = ChildNamed("中文");
+  QAccessibleInterface* en = ChildNamed("English");
+  ASSERT_NE(zh, nullptr);
+  ASSERT_NE(en, nullptr);
+  EXPECT_TRUE(zh->state().checkable);
+  EXPECT_FALSE(zh->state().checked || zh->state().selected);
+  EXPECT_TRUE(en->state().checked && en->state().selected);
+  // It switches the language; the same interfaces read the new texts and states.
+  zh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
   host_->Rebuild();
   EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("安装器"));
   EXPECT_EQ(install->text(QAccessible::Name), QStringLiteral("安装 一键"));
+  EXPECT_TRUE(zh->state().checked && zh->state().selected);
+  EXPECT_FALSE(en->state().checked || en->state().selected);
+  EXPECT_EQ(zh->text(QAccessible::Name), QStringLiteral("中文"));
 
-  // The button becomes a busy box: its interface is no longer valid and presses
-  // nothing; the busy text is read as a text.
+  // The button becomes a busy box: the same interface reads its text, busy and
+  // disabled, offers no action, and a press from before does nothing.
+  EXPECT_FALSE(install->state().busy || install->state().disabled);
+  install->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   screen_.busy = true;
   host_->Rebuild();
-  EXPECT_FALSE(install->isValid());
-  install->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
   EXPECT_EQ(screen_.installs, 1);
-  ASSERT_NE(ChildNamed("正在安装..."), nullptr);
-  EXPECT_EQ(ChildNamed("正在安装...")->role(), QAccessible::StaticText);
+  EXPECT_TRUE(install->isValid());
+  EXPECT_EQ(install->role(), QAccessible::Button);
+  EXPECT_EQ(install->text(QAccessible::Name), QStringLiteral("正在安装..."));
+  EXPECT_TRUE(install->state().busy && install->state().disabled);
+  EXPECT_TRUE(install->actionInterface()->actionNames().isEmpty());
+}
+
+TEST_F(QtWindowAccessibilityTest, TheWindowsShowMenuActionIsOfferedBesidesItsOwn) {
+  const QStringList names = Root()->actionInterface()->actionNames();
+  EXPECT_TRUE(names.contains(QAccessibleActionInterface::showMenuAction()))
+      << names.join(",").toStdString();
+  // Without an application's menu, showing it does nothing and harms nothing.
+  Root()->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(screen_.installs, 0);
 }
 
 TEST_F(QtWindowAccessibilityTest, ChangesToldToListenersAreRenamedElementsAndANewList) {
@@ -170,14 +206,25 @@ TEST_F(QtWindowAccessibilityTest, ChangesToldToListenersAreRenamedElementsAndANe
   screen_.zh = true;
   host_->Rebuild();
   const std::vector<AccessibleElement> zh = host_->AccessibleElements();
-  // The heading and the install button change their names; the toggle's do not.
-  EXPECT_EQ(QtWindowAccessibility::Compare(en, zh), (Changes{{en[0].id, en[1].id}, false}));
+  // The heading and the install button change their names, the toggle's
+  // choices their states; the toggle's names do not change.
+  QAccessible::State choice;
+  choice.checked = true;
+  choice.selected = true;
+  EXPECT_EQ(QtWindowAccessibility::Compare(en, zh),
+            (Changes{{en[0].id, en[1].id}, {{en[2].id, choice}, {en[3].id, choice}}, false}));
   EXPECT_EQ(QtWindowAccessibility::Compare(zh, zh), Changes{});
 
+  // The button turns into the busy box in its place: a new name and state,
+  // the same list.
   screen_.busy = true;
   host_->Rebuild();
   const std::vector<AccessibleElement> busy = host_->AccessibleElements();
-  EXPECT_TRUE(QtWindowAccessibility::Compare(zh, busy).reordered);
+  QAccessible::State at_work;
+  at_work.busy = true;
+  at_work.disabled = true;
+  EXPECT_EQ(QtWindowAccessibility::Compare(zh, busy),
+            (Changes{{zh[1].id}, {{zh[1].id, at_work}}, false}));
   EXPECT_TRUE(QtWindowAccessibility::Compare({}, busy).reordered);
   // With nobody listening (offscreen has no accessibility bridge) a change
   // costs nothing and tells nobody.

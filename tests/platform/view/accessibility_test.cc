@@ -14,8 +14,11 @@
 
 namespace zelvo {
 inline void PrintTo(const AccessibleElement& e, std::ostream* os) {
-  *os << (e.role == AccessibleElement::Role::kButton ? "button" : "text") << " \"" << e.name
-      << "\" ";
+  *os << (e.role == AccessibleElement::Role::kButton        ? "button"
+          : e.role == AccessibleElement::Role::kRadioButton ? "radio"
+                                                            : "text")
+      << " \"" << e.name << "\"" << (e.busy ? " busy" : "") << (e.selected ? " selected" : "")
+      << " ";
   PrintTo(e.frame, os);
 }
 }  // namespace zelvo
@@ -26,8 +29,9 @@ namespace {
 using Role = AccessibleElement::Role;
 
 // A window in outline: a heading, a button with a symbol, a title and a
-// subtitle, a two-button toggle in the corner, and things that must not be
-// read: a button faded out and a text of spaces only.
+// subtitle (in its place a busy box while installing), a two-choice toggle in
+// the corner named by the languages and a dot between them, and things that
+// must not be read: a button faded out, a text of spaces only, the dot.
 struct Screen {
   bool installing = false;
   bool zh = false;
@@ -38,6 +42,8 @@ struct Screen {
     Node install =
         installing
             ? HStack(VAlign::kCenter, 8, {Spinner(Color::White()), Text("Installing...")})
+                  .Accessibility({.busy = true})
+                  .Tag("install")
             : Button(HStack(VAlign::kCenter, 10,
                             {SymbolImage("arrow.down.circle.fill", 15),
                              VStack(HAlign::kLeading, 2, {Text("Install"), Text("One click")})}),
@@ -45,8 +51,13 @@ struct Screen {
                   .DefaultActionShortcut()
                   .Tag("install");
     Node toggle = HStack(VAlign::kCenter, 0,
-                         {Button(Text("中"), [this] { ++langs, zh = true; }).Tag("zh"),
-                          Button(Text("EN"), [this] { ++langs, zh = false; }).Tag("en")});
+                         {Button(Text("中"), [this] { ++langs, zh = true; })
+                              .Accessibility({.label = "中文", .selected = zh})
+                              .Tag("zh"),
+                          Text("·").Accessibility({.hidden = true}),
+                          Button(Text("EN"), [this] { ++langs, zh = false; })
+                              .Accessibility({.label = "English", .selected = !zh})
+                              .Tag("en")});
     return ZStack(Alignment::Center(),
                   {VStack(HAlign::kCenter, 12,
                           {Text(zh ? "安装器" : "Installer").Tag("heading"), install,
@@ -90,38 +101,49 @@ TEST_F(AccessibilityTest, ListsShownButtonsByTheirTextsAndTheOtherTextsInReading
   const std::vector<std::pair<Role, std::string>> expected = {
       {Role::kStaticText, "Installer"},
       {Role::kButton, "Install One click"},
-      {Role::kButton, "中"},
-      {Role::kButton, "EN"},
+      {Role::kRadioButton, "中文"},
+      {Role::kRadioButton, "English"},
   };
   EXPECT_EQ(RolesAndNames(elements), expected);
+  EXPECT_FALSE(Named(elements, "中文")->selected);
+  EXPECT_TRUE(Named(elements, "English")->selected);
+  EXPECT_FALSE(Named(elements, "Install One click")->busy);
 
   // Frames are the laid-out frames, in content points.
   EXPECT_EQ(Named(elements, "Install One click")->frame, host_.FrameOf("install"));
   EXPECT_EQ(Named(elements, "Installer")->frame, host_.FrameOf("heading"));
-  EXPECT_EQ(Named(elements, "EN")->frame, host_.FrameOf("en"));
+  EXPECT_EQ(Named(elements, "English")->frame, host_.FrameOf("en"));
 }
 
 TEST_F(AccessibilityTest, PressRunsTheButtonsActionAndTheListFollowsTheNewState) {
   std::vector<AccessibleElement> before = host_.AccessibleElements();
-  const AccessibleElement zh = *Named(before, "中");
+  const AccessibleElement zh = *Named(before, "中文");
   ASSERT_TRUE(host_.PressAccessibleElement(zh.id));
   EXPECT_EQ(screen_.langs, 1);
   host_.Rebuild();
   EXPECT_NE(Named(host_.AccessibleElements(), "安装器"), nullptr);
-  // The same place of the tree keeps its id across rebuilds.
-  EXPECT_EQ(Named(host_.AccessibleElements(), "中")->id, zh.id);
+  // The same place of the tree keeps its id across rebuilds; the choice made is
+  // the selected one, and the labels stay.
+  EXPECT_EQ(Named(host_.AccessibleElements(), "中文")->id, zh.id);
+  EXPECT_TRUE(Named(host_.AccessibleElements(), "中文")->selected);
+  EXPECT_FALSE(Named(host_.AccessibleElements(), "English")->selected);
+  // Texts are not tagged: the heading's id is its place in the tree.
+  EXPECT_EQ(Named(before, "Installer")->id, Named(host_.AccessibleElements(), "安装器")->id);
 
   const AccessibleElement install = *Named(host_.AccessibleElements(), "Install One click");
   ASSERT_TRUE(host_.PressAccessibleElement(install.id));
   EXPECT_EQ(screen_.installs, 1);
 
-  // Once the button has become a busy box, its text is a plain text and the old
-  // id presses nothing.
+  // Once the button has become a busy box (tagged as the button was), the same
+  // element reads busy, named by the box's text, and cannot be pressed.
   screen_.installing = true;
   host_.Rebuild();
   const std::vector<AccessibleElement> busy = host_.AccessibleElements();
   ASSERT_NE(Named(busy, "Installing..."), nullptr);
-  EXPECT_EQ(Named(busy, "Installing...")->role, Role::kStaticText);
+  EXPECT_EQ(Named(busy, "Installing...")->role, Role::kButton);
+  EXPECT_TRUE(Named(busy, "Installing...")->busy);
+  EXPECT_EQ(Named(busy, "Installing...")->id, install.id);
+  EXPECT_EQ(busy.size(), before.size());
   EXPECT_FALSE(host_.PressAccessibleElement(install.id));
   EXPECT_EQ(screen_.installs, 1);
 }
@@ -132,7 +154,7 @@ TEST_F(AccessibilityTest, IdsOfTextsAndHiddenButtonsPressNothing) {
   // The faded-out button stands in the tree but is neither listed nor pressed.
   const int hidden = host_.layout().IndexOf("hidden");
   ASSERT_GE(hidden, 0);
-  const std::uint64_t hidden_id = host_.layout().items()[hidden].identity;
+  const std::uint64_t hidden_id = AccessibleId(host_.layout().items()[hidden]);
   for (const AccessibleElement& e : elements) EXPECT_NE(e.id, hidden_id);
   EXPECT_FALSE(host_.PressAccessibleElement(hidden_id));
   EXPECT_EQ(screen_.installs + screen_.langs, 0);

@@ -1,0 +1,445 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installer read and driven the way a screen reader
+does: over AT-SPI (tests/e2e/lib/atspi.py), in a private D-Bus session with
+its own accessibility bus, on one of three desktops:
+
+  x11       a bare Xvfb, as the other end-to-end tests;
+  openbox   Xvfb with the openbox window manager;
+  wayland   a headless weston with Xwayland; the app runs on Qt's Wayland
+            plugin, the run's terminal (xterm) through Xwayland.
+
+The window is found by its accessible name, its texts and the install button
+are read as a screen reader reads them (names, roles, states and the events
+that announce their changes), the button is pressed by its action, the menu
+opened by the window's show-menu action, and alerts are read and answered by
+their buttons. The app's test trace is not used. The terminal's window is
+watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e.
+
+Usage: atspi_e2e.py --app PATH DESKTOP CASE
+Exits 77 (skipped) when this machine lacks what the desktop needs.
+Needs Debian's python3 (pyatspi); it runs itself under dbus-run-session.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "lib"))
+sys.path.insert(0, HERE)
+from waiting import Failure, check, wait_for  # noqa: E402
+import installer_e2e  # noqa: E402
+from installer_e2e import (REMOVED, KEPT, check_uninstalled, install_fake_product,  # noqa: E402
+                           remote_script, run_in_session)
+
+SKIP = 77
+APP_NAME = "Zelvo Installer"
+IDLE = {"en": "Install Zelvo Mac App", "zh": "安装 Zelvo Mac App"}
+BUSY = "Installing · see logs in Terminal"
+SUCCEEDED = "Install succeeded · click to quit"
+FAILED = "Install failed (exit code %d) · retry"
+# What the idle window reads, in reading order, in each language.
+IDLE_TEXTS = {
+    "en": ["Zelvo Installer", "Local AI workbench · one-click install",
+           "Installs Zelvo Mac App (CLI included). Sign in from the app after install.",
+           "Double-click to run · full logs shown in Terminal",
+           "© 2026 Zelvo · All rights reserved"],
+    "zh": ["Zelvo Installer", "本地 AI 工作台 · 一键安装",
+           "将安装 Zelvo Mac App (内置 CLI), 装完后在 App 内完成账号绑定.",
+           "双击执行 · Terminal 内查看完整安装日志",
+           "© 2026 Zelvo · 保留所有权利"],
+}
+PRIVATE_BUS = "ATSPI_E2E_PRIVATE_BUS"
+
+
+class Skip(Exception):
+    pass
+
+
+def weston_missing():
+    for tool in ("weston", "Xwayland", "xdotool", "xterm"):
+        if shutil.which(tool) is None:
+            return tool + " is not installed"
+    return None
+
+
+class Weston:
+    """A headless weston with Xwayland, its sockets in `runtime`."""
+
+    def __init__(self, root, runtime):
+        self.runtime = runtime
+        self.socket = "wayland-zelvo-%d" % os.getpid()
+        self.log_path = os.path.join(root, "weston.log")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--xwayland", "--idle-time=0",
+             "--socket=" + self.socket, "--width=1280", "--height=1024"],
+            env={**os.environ, "XDG_RUNTIME_DIR": runtime},
+            stdin=subprocess.DEVNULL, stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT,
+            start_new_session=True)
+        # Weston names the X display it listens on for Xwayland in its log.
+        self.display = wait_for("weston and its X display", self._x_display)
+        wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, self.socket)))
+
+    def _x_display(self):
+        if self.process.poll() is not None:
+            raise Failure("weston ended with status %d" % self.process.returncode)
+        with open(self.log_path, errors="replace") as f:
+            match = re.search(r"xserver listening on display (:\d+)", f.read())
+        return match.group(1) if match else None
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 15)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, 9)
+                self.process.wait()
+
+
+class AtspiSession(installer_e2e.Session):
+    """installer_e2e's world (home, server, xdotool on the X display), with a
+    desktop to choose and AT-SPI instead of the trace."""
+
+    def __init__(self, app, desktop):
+        super().__init__(app)
+        self.desktop = desktop
+        self.bus = None
+        self.driver = None
+        self.weston = None
+        self.window_manager = None
+
+    def start_display(self):
+        import atspi
+
+        self.bus = atspi.start_bus(self.runtime, log=open(os.path.join(self.root, "bus.log"), "w"))
+        self.driver = atspi.Driver()
+        if self.desktop == "wayland":
+            self.weston = Weston(self.root, self.runtime)
+            self.display = self.weston.display
+            return
+        super().start_display()
+        if self.desktop == "openbox":
+            self.window_manager = subprocess.Popen(
+                ["openbox"], env={**os.environ, "DISPLAY": self.display},
+                stdout=open(os.path.join(self.root, "openbox.log"), "w"),
+                stderr=subprocess.STDOUT)
+            # Managing: it has put its check window on the root window.
+            wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                env={**os.environ, "DISPLAY": self.display}, capture_output=True,
+                text=True).stdout)
+
+    def start_app(self, prefix=(), env_overrides=None):
+        env = {"ZELVO_TEST_TRACE_FILE": None,
+               "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
+        if self.desktop == "wayland":
+            env.update({"WAYLAND_DISPLAY": self.weston.socket, "XDG_SESSION_TYPE": "wayland",
+                        "QT_QPA_PLATFORM": "wayland"})
+        env.update(env_overrides or {})
+        super().start_app(prefix, env)
+
+    def close(self):
+        if self.driver is not None:
+            self.driver.close()
+        if self.window_manager is not None:
+            self.window_manager.kill()
+            self.window_manager.wait()
+        # Gone with weston: Xwayland and the terminals on it.
+        if self.weston is not None:
+            self.weston.stop()
+        super().close()
+        if self.bus is not None:
+            self.bus.stop()
+
+    def dump(self):
+        super().dump()
+        for name in ("weston.log", "bus.log"):
+            path = os.path.join(self.root, name)
+            if os.path.exists(path):
+                with open(path, errors="replace") as f:
+                    sys.stderr.write("--- %s\n%s" % (name, f.read()[-4000:]))
+        if self.driver is not None:
+            sys.stderr.write("--- AT-SPI events\n%s\n" % "\n".join(map(repr, self.driver.events)))
+
+    # --- what a screen reader reads ---
+
+    def window(self):
+        return self.driver.wait("the installer's window", self._main_window)
+
+    def _main_window(self):
+        self.check_app_running()
+        for top in self.driver.toplevels(APP_NAME):
+            element = self.driver.read(top)
+            if element.role == "frame" and element.name == APP_NAME:
+                return element
+        return None
+
+    def content(self, window):
+        return self.driver.children(window.accessible)
+
+    def button(self, window):
+        """The install button, whatever its form: the only push button."""
+        buttons = [e for e in self.content(window) if e.role == "push button"]
+        check(len(buttons) == 1, "push buttons: %r" % buttons)
+        return buttons[0]
+
+    def wait_button(self, window, name):
+        def find():
+            self.check_app_running()
+            button = self.button(window)
+            return button if button.name == name else None
+        return self.driver.wait("the button to read %r" % name, find)
+
+    def check_ready(self, button, name):
+        """A button that can be pressed: enabled, not busy, with the press action."""
+        check(button.name == name, "the button reads %r" % button.name)
+        check("enabled" in button.states and "busy" not in button.states,
+              "the button's states: %r" % button)
+        check(button.actions == ["Press"], "the button's actions: %r" % button.actions)
+
+    def check_announced(self, mark, name):
+        """Listeners heard the button change its name to `name` since event `mark`."""
+        self.driver.wait("the announcement of %r" % name, lambda: [
+            e for e in self.driver.events[mark:]
+            if e.kind == "object:property-change:accessible-name" and e.role == "push button"
+            and e.source_name == name])
+
+    def alert(self):
+        """The alert shown now: (element, its texts, its buttons by name)."""
+        def find():
+            self.check_app_running()
+            for top in self.driver.toplevels(APP_NAME):
+                element = self.driver.read(top)
+                if element.role in ("alert", "dialog"):
+                    return element
+            return None
+        alert = self.driver.wait("an alert", find)
+        inside = self.driver.descendants(alert.accessible)
+        texts = [e.name for e in inside if e.role == "label" and e.name]
+        buttons = {e.name: e for e in inside if e.role == "push button"}
+        return alert, texts, buttons
+
+    def wait_alert_gone(self):
+        self.driver.wait("the alert to go", lambda: not [
+            t for t in self.driver.toplevels(APP_NAME)
+            if self.driver.read(t).role in ("alert", "dialog")])
+
+    def menu_item(self, window, prefix):
+        menu = self.driver.open_menu(window)
+        items = [e for e in self.driver.descendants(menu.accessible) if e.role == "menu item"]
+        for item in items:
+            if item.name.startswith(prefix):
+                return item
+        raise Failure("no menu item %r in %r" % (prefix, items))
+
+    def quit_by_menu(self, window):
+        self.driver.press(self.menu_item(window, "Quit"), may_hold=True)
+        check(self.wait_app_exit() == 0, "quit ended with status %d" % self.app.returncode)
+
+    # --- the run's terminal, on the X server ---
+
+    def start_run(self, window):
+        """Presses the install button by its action; returns the run's install ID
+        once its terminal shows."""
+        button = self.button(window)
+        self.check_ready(button, IDLE["en"])
+        mark = len(self.driver.events)
+        before = set(self.terminal_windows().values())
+        self.driver.press(button)
+        busy = self.wait_button(window, BUSY)
+        # The busy box reads as the same button, busy, and cannot be pressed.
+        check("busy" in busy.states and "enabled" not in busy.states, "busy: %r" % busy)
+        check(busy.actions == [], "the busy button offers %r" % busy.actions)
+        self.check_announced(mark, BUSY)
+        self.driver.wait("the button's going unavailable to be announced", lambda: [
+            e for e in self.driver.events[mark:] if e.kind == "object:state-changed:enabled"
+            and e.role == "push button" and e.detail == 0])
+        new = wait_for("a terminal titled with an install ID",
+                       lambda: set(self.terminal_windows().values()) - before)
+        check(len(new) == 1, "terminals: %r" % new)
+        install_id = new.pop()
+        self.install_ids.add(install_id)
+        return install_id
+
+
+def check_native(s):
+    """On Wayland the app has no window on Xwayland: it runs on the Wayland plugin."""
+    if s.desktop == "wayland":
+        check(s.windows("^%s$" % APP_NAME, visible=False) == [],
+              "the app has a window on Xwayland")
+
+
+# --- the cases ---
+
+def check_idle(s, window, lang):
+    """The idle window reads in `lang`; returns the language choices by name."""
+    def read_as():
+        content = s.content(window)
+        return content if [e.name for e in content if e.role == "label"] == IDLE_TEXTS[lang] \
+            else None
+    content = s.driver.wait("the window in %s" % lang, read_as)
+    controls = [(e.role, e.name) for e in content if e.role != "label"]
+    check(controls == [("push button", IDLE[lang]), ("radio button", "中文"),
+                       ("radio button", "English")], "controls: %r" % controls)
+    s.check_ready(s.button(window), IDLE[lang])
+    choices = {e.name: e for e in content if e.role == "radio button"}
+    chosen = "中文" if lang == "zh" else "English"
+    for name, choice in choices.items():
+        marked = {"checked", "selected"} & choice.states
+        check(marked == ({"checked", "selected"} if name == chosen else set()),
+              "the choice %r: %r" % (name, choice))
+        check(choice.actions == ["Press"], "the choice's actions: %r" % choice)
+    return choices
+
+
+def case_idle_both_languages(s):
+    s.start_display()
+    # On Wayland without QT_QPA_PLATFORM: Qt's own choice in a Wayland session.
+    s.start_app(env_overrides={"QT_QPA_PLATFORM": None} if s.desktop == "wayland" else None)
+    window = s.window()
+    check_native(s)
+    d = s.driver
+    for lang, other, choice in (("en", "zh", "中文"), ("zh", "en", "English")):
+        choices = check_idle(s, window, lang)
+        mark = len(d.events)
+        d.press(choices[choice])
+        # Announced: the button's new name and the newly chosen choice.
+        s.check_announced(mark, IDLE[other])
+        d.wait("%s to be announced as chosen" % choice, lambda: [
+            e for e in d.events[mark:] if e.kind == "object:state-changed:checked"
+            and e.source_name == choice and e.detail == 1])
+    check_idle(s, window, "en")
+    s.quit_by_menu(window)
+
+
+def case_install_succeeds(s):
+    marker = os.path.join(s.root, "remote-ran")
+    s.start_display()
+    s.start_server(remote_script(marker, 0))
+    s.start_app()
+    window = s.window()
+    check_native(s)
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.driver.events)
+    done = s.wait_button(window, SUCCEEDED)
+    s.check_ready(done, SUCCEEDED)
+    s.check_announced(mark, SUCCEEDED)
+    check(install_id in s.terminal_windows().values(), "the terminal closed by itself")
+
+    s.driver.press(done)
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    wait_for("the terminal of %s to close" % install_id,
+             lambda: install_id not in s.terminal_windows().values())
+    s.check_run_files_gone(install_id)
+
+
+def case_install_fails_then_retries(s):
+    marker = os.path.join(s.root, "remote-ran")
+    s.start_display()
+    s.start_server(remote_script(marker, 3))
+    s.start_app()
+    window = s.window()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.driver.events)
+    failed = s.wait_button(window, FAILED % 3)
+    s.check_ready(failed, FAILED % 3)
+    s.check_announced(mark, FAILED % 3)
+    s.check_run_files_gone(install_id)
+
+    # Retry: back to the install form, with no new run.
+    mark = len(s.driver.events)
+    s.driver.press(failed)
+    s.check_ready(s.wait_button(window, IDLE["en"]), IDLE["en"])
+    s.check_announced(mark, IDLE["en"])
+    check(list(s.terminal_windows().values()) == [install_id],
+          "terminals: %r" % s.terminal_windows())
+    s.quit_by_menu(window)
+
+
+def case_uninstall_confirmed(s):
+    tool_log = install_fake_product(s)
+    s.start_display()
+    s.start_app()
+    window = s.window()
+    d = s.driver
+
+    # Cancelled first: nothing changes, and the command can be chosen again.
+    d.press(s.menu_item(window, "Uninstall"), may_hold=True)
+    _, texts, buttons = s.alert()
+    check(texts[:1] == ["Uninstall Zelvo CLI?"] and len(texts) == 2, "the alert reads %r" % texts)
+    check(list(buttons) == ["Uninstall", "Cancel"], "its buttons: %r" % list(buttons))
+    d.press(buttons["Cancel"])
+    s.wait_alert_gone()
+    for name in REMOVED + KEPT:
+        check(os.path.lexists(os.path.join(s.home, name)), name + " was removed")
+    check(not os.path.exists(tool_log), "the tool was run")
+
+    d.press(s.menu_item(window, "Uninstall"), may_hold=True)
+    _, texts, buttons = s.alert()
+    d.press(buttons["Uninstall"])
+    def outcome():
+        _, texts, buttons = s.alert()
+        return (texts, buttons) if texts[:1] == ["Uninstall complete"] else None
+    texts, buttons = d.wait("the outcome alert", outcome)
+    check(len(texts) == 2 and len(buttons) == 1, "the outcome reads %r %r" % (texts, list(buttons)))
+    check_uninstalled(s, tool_log)
+    d.press(list(buttons.values())[0])
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
+CASES = {
+    "idle_both_languages": case_idle_both_languages,
+    "install_succeeds": case_install_succeeds,
+    "install_fails_then_retries": case_install_fails_then_retries,
+    "uninstall_confirmed": case_uninstall_confirmed,
+}
+DESKTOPS = ("x11", "openbox", "wayland")
+
+
+def missing(desktop):
+    import atspi
+
+    lacking = atspi.missing()
+    if lacking is None and desktop == "wayland":
+        lacking = weston_missing()
+    if lacking is None and desktop == "openbox" and shutil.which("openbox") is None:
+        lacking = "openbox is not installed"
+    for tool in ("xdotool", "xterm", "xprop", "gdbus") if lacking is None else ():
+        if shutil.which(tool) is None:
+            lacking = tool + " is not installed"
+    return lacking
+
+
+def main():
+    import argparse
+
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("desktop", choices=DESKTOPS)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    if os.environ.get(PRIVATE_BUS) != "1":
+        # A private session bus, its accessibility bus and every client gone with it.
+        if shutil.which("dbus-run-session") is None:
+            print("SKIP: dbus-run-session is not installed")
+            return SKIP
+        env = {**os.environ, PRIVATE_BUS: "1"}
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv],
+                              env=env).returncode
+    lacking = missing(args.desktop)
+    if lacking:
+        print("SKIP: " + lacking)
+        return SKIP
+    session = AtspiSession(os.path.abspath(args.app), args.desktop)
+    return run_in_session(session, CASES[args.case], args.verbose)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
