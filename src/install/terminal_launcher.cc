@@ -8,7 +8,7 @@
 #include "platform/alert.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
-#include "platform/workspace.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 namespace {
@@ -126,7 +126,8 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
-  desktop.workspace->OpenFile(script_path);  // a failed open shows as a run that never ends
+  // A failed open shows as a run that never ends.
+  desktop.terminal->Open(TerminalRun{install_id, script_path});
   return Handle{status_path, install_id};
 }
 
@@ -153,8 +154,8 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
   return source;
 }
 
-void TerminalLauncher::CloseWindow(const std::string& install_id, AppleScriptRunner& runner) {
-  runner.Execute(WindowClosingScript(install_id));
+void TerminalLauncher::CloseWindow(const std::string& install_id, const Desktop& desktop) {
+  desktop.terminal->Close(TerminalRun{install_id, ScriptPath(desktop.temp_directory, install_id)});
 }
 
 }  // namespace zelvo

@@ -9,11 +9,10 @@
 
 namespace zelvo {
 
-class AppleScriptRunner;
 struct Desktop;
 
 // Starts one install run: a generated bash script in the shared temporary
-// directory, opened by the desktop in a terminal window, which fetches and runs
+// directory, opened by the desktop's terminal in a window of its own, which fetches and runs
 // the remote installation script and reports its exit status through a status
 // file beside it. Also closes that terminal window afterwards. Stateless: static
 // operations only. Main thread only (Launch shows a modal alert).
@@ -60,12 +59,12 @@ class TerminalLauncher {
   static std::string ScriptText(std::string_view install_id, std::string_view quoted_status_path,
                                 std::string_view install_command, const L10n& l);
 
-  // Prepares and starts a run, using desktop.clock, file_system, workspace,
+  // Prepares and starts a run, using desktop.clock, file_system, terminal,
   // alerts and temp_directory. In order: creates the status file afresh (empty,
   // exclusive, not through a link, mode 0600); writes the script under a random
   // auxiliary name and renames it onto the script path; sets it to 0755 without
-  // following a link; asks the workspace to open it (its answer is not examined)
-  // and returns the handle.
+  // following a link; asks the terminal to open the run (its answer is not
+  // examined) and returns the handle.
   // Anything already at the status path, or any failing step, removes what this
   // launch made, shows the failure alert (title, the error and the install
   // command to run by hand, one "Got it" button) and returns nullopt.
@@ -73,11 +72,13 @@ class TerminalLauncher {
 
   // The AppleScript that closes every terminal window whose name contains
   // `install_id`: a fixed 100-byte head, the ID unquoted, a fixed 151-byte tail.
-  // `install_id` holds only letters, digits and hyphens.
+  // `install_id` holds only letters, digits and hyphens. The macOS terminal
+  // runs it to close a run's window.
   static std::string WindowClosingScript(std::string_view install_id);
 
-  // Runs WindowClosingScript(install_id) synchronously. Every failure is silent.
-  static void CloseWindow(const std::string& install_id, AppleScriptRunner& runner);
+  // Asks desktop.terminal to close the window of the run `install_id` (its
+  // script in desktop.temp_directory), synchronously. Every failure is silent.
+  static void CloseWindow(const std::string& install_id, const Desktop& desktop);
 };
 
 }  // namespace zelvo

@@ -117,7 +117,7 @@ void InstallerView::TriggerInstall() {
 
 void InstallerView::Quit() {
   if (current_install_id_) {
-    TerminalLauncher::CloseWindow(*current_install_id_, *desktop_.apple_script);
+    TerminalLauncher::CloseWindow(*current_install_id_, desktop_);
   }
   desktop_.application->Terminate();
 }

@@ -63,7 +63,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   view::Node Body();
 
   // The host that shows this view; state changes rebuild it. Not owning (the
-  // host owns the view). Without a host, changes are only stored.
+  // host owns the view). Attached by MakeInstallerContent, before any change.
   void AttachHost(view::HostingView* host) { host_ = host; }
 
   // Read-only state, for the application and tests.
@@ -99,9 +99,9 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   view::Node LanguageToggle();
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
-  void PostLanguageChanged(const std::string& raw_value);
+  void PostLanguageChanged();
 
-  // Changes state inside `animation` through the host, or directly without one.
+  // Changes state inside `animation` through the host.
   void Animate(const view::Animation& animation, const std::function<void()>& mutate);
 
   Desktop desktop_;
@@ -124,10 +124,6 @@ struct InstallerContent {
 // host's run loop is desktop.run_loop; `measurer` must outlive the host. The
 // caller gives the host its frame (SetFrameSize) before it is drawn.
 InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer);
-
-// The same, for the window: only the host.
-std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
-                                                            const view::TextMeasurer& measurer);
 
 }  // namespace zelvo
 

@@ -15,7 +15,7 @@
 #include "install/terminal_launcher.h"
 #include "platform/desktop.h"
 #include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/fake/fault_injecting_file_system.h"
 #include "platform/fake/manual_clock.h"
 #include "platform/file_system.h"
@@ -48,7 +48,7 @@ class LaunchTest : public ::testing::Test {
  protected:
   LaunchTest() {
     desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
+    desktop_.terminal = &terminal_;
     desktop_.clock = &clock_;  // 1734230400.9
     desktop_.file_system = &fs_;
     desktop_.temp_directory = tmp_.path();
@@ -74,7 +74,7 @@ class LaunchTest : public ::testing::Test {
   TempDir elsewhere_;  // where planted links point
   FaultInjectingFileSystem fs_{FileSystem::Default()};
   FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
+  FakeTerminal terminal_;
   ManualClock clock_;
   Desktop desktop_;
 };
@@ -86,7 +86,7 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   ASSERT_TRUE(handle.has_value());
   EXPECT_EQ(*handle, (TerminalLauncher::Handle{status_path(), kId}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
-  EXPECT_EQ(workspace_.files_opened(), std::vector<std::string>{script_path()});
+  EXPECT_EQ(terminal_.runs_opened(), std::vector<TerminalRun>{(TerminalRun{kId, script_path()})});
   // Exactly the two files: no auxiliary file is left behind.
   EXPECT_EQ(NamesIn(tmp_.path()),
             (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
@@ -111,9 +111,9 @@ TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
 }
 
 TEST_F(LaunchTest, AFailedOpenStillReturnsTheHandle) {
-  workspace_.open_result = false;
+  terminal_.open_result = false;
   EXPECT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   EXPECT_TRUE(alerts_.alerts_shown().empty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
     EXPECT_EQ(LinkTarget(status_path()), link_before);
     EXPECT_FALSE(Touched(status_path()));
     EXPECT_EQ(NamesIn(tmp_.path()), std::set<std::string>{std::string(kId) + ".status"});
-    EXPECT_TRUE(workspace_.files_opened().empty());
+    EXPECT_TRUE(terminal_.runs_opened().empty());
   }
   EXPECT_EQ(std::filesystem::status(status_path()).type(), std::filesystem::file_type::fifo);
 }
@@ -190,7 +190,7 @@ TEST_F(LaunchTest, AFailedWriteRemovesTheStatusFileItMade) {
   EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
   EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
@@ -200,7 +200,7 @@ TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
   EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.starts_with(
       script_path() + ": Operation not permitted\n\n"));
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {

@@ -47,7 +47,7 @@ TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
   EXPECT_EQ(view().current_install_id(), std::nullopt);
   EXPECT_EQ(view().poll_timer(), nullptr);
   EXPECT_EQ(loop_.active_timer_count(), 0u);
-  EXPECT_THAT(workspace_.files_opened(), IsEmpty());
+  EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
 }
 
@@ -66,8 +66,8 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
-  EXPECT_THAT(workspace_.files_opened(),
-              ElementsAre(TerminalLauncher::ScriptPath(temp_.path(), id)));
+  EXPECT_THAT(terminal_.runs_opened(),
+              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id)}));
   ASSERT_NE(view().poll_timer(), nullptr);
   EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
@@ -144,10 +144,10 @@ TEST_F(InstallerViewTest, ReturnStartsARunOnlyFromIdle) {
   Show();
   EXPECT_TRUE(host().KeyDown(Key::kReturn));
   EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   // The busy box is no button: Return finds nothing to press.
   EXPECT_FALSE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
 TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
@@ -157,7 +157,7 @@ TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
   EXPECT_FALSE(host().KeyDown(Key::kReturn));
   Settle();
   EXPECT_EQ(state(), InstallState::Failed(3));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
 TEST_F(InstallerViewTest, ReturnAfterSuccessQuits) {
@@ -178,7 +178,7 @@ TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
   }
   Settle();
   EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
 }
 
@@ -202,8 +202,8 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   Settle();
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
   // Nothing was re-run or closed.
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-  EXPECT_THAT(apple_script_.sources_run(), IsEmpty());
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_THAT(terminal_.runs_closed(), IsEmpty());
 
   // The next press is a completely new run.
   clock_.Advance(7);
@@ -214,24 +214,11 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(second_id)));
 }
 
-// Records the order of what the quit action asks for.
-class OrderRecordingRunner final : public AppleScriptRunner {
- public:
-  explicit OrderRecordingRunner(const FakeApplication& app) : app_(app) {}
-  void Execute(const std::string& source) override {
-    sources.push_back(source);
-    terminations_before.push_back(app_.terminate_count());
-  }
-  std::vector<std::string> sources;
-  std::vector<int> terminations_before;
-
- private:
-  const FakeApplication& app_;
-};
-
 TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
-  OrderRecordingRunner runner(application_);
-  desktop_.apple_script = &runner;
+  std::vector<int> terminations_before_close;
+  terminal_.on_close = [&](const TerminalRun&) {
+    terminations_before_close.push_back(application_.terminate_count());
+  };
   Show();
   const std::string failed_id = CurrentInstallID();
   RunToEnd("1\n");
@@ -242,11 +229,12 @@ TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
   ASSERT_EQ(state(), InstallState::Succeeded());
 
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_THAT(runner.sources, ElementsAre(TerminalLauncher::WindowClosingScript(latest_id)));
-  EXPECT_THAT(runner.terminations_before, ElementsAre(0));
+  EXPECT_THAT(
+      terminal_.runs_closed(),
+      ElementsAre(TerminalRun{latest_id, TerminalLauncher::ScriptPath(temp_.path(), latest_id)}));
+  EXPECT_NE(failed_id, latest_id);
+  EXPECT_THAT(terminations_before_close, ElementsAre(0));
   EXPECT_EQ(application_.terminate_count(), 1);
-  EXPECT_NE(runner.sources[0].find(latest_id), std::string::npos);
-  EXPECT_EQ(runner.sources[0].find(failed_id), std::string::npos);
 }
 
 TEST_F(InstallerViewTest, TheToggleSwitchesEveryTextAndAnnouncesEachRealChange) {
