@@ -5,27 +5,27 @@
 #include "l10n/l10n.h"
 
 namespace zelvo {
-AppDelegate::AppDelegate(const Desktop& desktop, ContentViewFactory make_content_view)
+AppDelegate::AppDelegate(Desktop& desktop, ContentViewFactory make_content_view)
     : desktop_(desktop),
       make_content_view_(std::move(make_content_view)),
-      current_language_(SystemDefault(*desktop.environment)),
+      current_language_(SystemDefault(desktop.environment())),
       uninstall_(desktop) {}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::ApplicationDidFinishLaunching() {
-  Application& app = *desktop_.application;
+  Application& app = desktop_.application();
   app.SetActivationPolicy(ActivationPolicy::kRegular);
   // The menu exists before the window.
   BuildMenu();
 
   std::weak_ptr<AppDelegate*> self = self_;
-  desktop_.notifications->AddObserver(kInstallerLanguageChanged,
-                                      [self](const InstallerLanguage& language) {
-                                        if (auto alive = self.lock()) {
-                                          (*alive)->HandleLanguageChanged(language);
-                                        }
-                                      });
+  desktop_.notifications().AddObserver(kInstallerLanguageChanged,
+                                       [self](const InstallerLanguage& language) {
+                                         if (auto alive = self.lock()) {
+                                           (*alive)->HandleLanguageChanged(language);
+                                         }
+                                       });
 
   // The view is made before the window, so its language is fixed before
   // anything is shown.
@@ -79,9 +79,9 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) 
 }
 
 void AppDelegate::BuildMenu() {
-  Application* app = desktop_.application;
+  Application* app = &desktop_.application();
   std::weak_ptr<AppDelegate*> self = self_;
-  desktop_.application->SetMainMenu(
+  desktop_.application().SetMainMenu(
       MakeMainMenu(current_language_, {.about = [app] { app->OrderFrontStandardAboutPanel(); },
                                        .uninstall =
                                            [self] {

@@ -21,7 +21,7 @@ namespace zelvo {
 // uninstall command.
 //
 // One instance for the life of the process. Main thread only. The caller keeps
-// it alive while the application runs. The services of `desktop` outlive it.
+// it alive while the application runs. `desktop` outlives it.
 // Jobs, observers and menu items it leaves behind hold it weakly and do nothing
 // once it is gone.
 class AppDelegate final : public ApplicationDelegate {
@@ -40,8 +40,8 @@ class AppDelegate final : public ApplicationDelegate {
   // Command and Option: the uninstall item's modifiers.
   static constexpr std::uint64_t kUninstallModifierMask = kModifierCommand | kModifierOption;
 
-  // Reads the starting language from desktop.environment (SystemDefault).
-  AppDelegate(const Desktop& desktop, ContentViewFactory make_content_view);
+  // Reads the starting language from desktop.environment() (SystemDefault).
+  AppDelegate(Desktop& desktop, ContentViewFactory make_content_view);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -81,7 +81,7 @@ class AppDelegate final : public ApplicationDelegate {
   Window* window() const { return window_.get(); }
 
  private:
-  Desktop desktop_;
+  Desktop& desktop_;
   ContentViewFactory make_content_view_;
   std::unique_ptr<Window> window_;
   InstallerLanguage current_language_;

@@ -1,6 +1,5 @@
-// AppEntry: the installer's process. Wires the Qt implementations of the
-// desktop seams into one Desktop, makes the one AppDelegate the application's
-// delegate and runs the event loop.
+// AppEntry: the installer's process. Makes the Qt desktop, makes the one
+// AppDelegate the application's delegate and runs the event loop.
 
 #include <QApplication>
 #include <QPainter>
@@ -12,19 +11,11 @@
 #include "app/installer_identity.h"
 #include "app/test_trace.h"
 #include "install/terminal_launcher.h"
-#include "platform/clock.h"
 #include "platform/desktop.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
 #include "platform/qt/font_config_warmer.h"
-#include "platform/qt/qt_alert_presenter.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_dispatch.h"
-#include "platform/qt/qt_environment.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_image_library.h"
-#include "platform/qt/qt_run_loop.h"
-#include "platform/qt/qt_terminal.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "ui/installer_view.h"
 #ifdef ZELVO_BENCHMARK_HOOKS
@@ -44,56 +35,40 @@ int main(int argc, char** argv) {
   QtFirstFrameMarker::InstallFromEnvironment();
 #endif
 
-  QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
-  QtImageLibrary::SetShared(&images);
-  QtApplication application(identity, &images);
-  QtRunLoop run_loop;
-  QtDispatch dispatch;
-  QtAlertPresenter qt_alerts(&run_loop);
+  QtDesktop::Options options;
+  options.identity = identity;
+  options.images = QtImageLibrary::OptionsFromEnvironment();
 #ifdef __APPLE__
-  QtTerminal terminal([](const std::string& install_id) {
+  options.window_closing_script = [](const std::string& install_id) {
     return TerminalLauncher::WindowClosingScript(install_id);
-  });
-#else
-  QtTerminal terminal;
+  };
 #endif
-  QtEnvironment environment;
+  std::unique_ptr<QtDesktop> qt_desktop = QtDesktop::Create(std::move(options));
+  QtImageLibrary::SetShared(&qt_desktop->images());
   view::QtTextMeasurer measurer;
-
-  Desktop desktop;
-  desktop.application = &application;
-  desktop.alerts = &qt_alerts;
-  desktop.terminal = &terminal;
-  desktop.run_loop = &run_loop;
-  desktop.dispatch = &dispatch;
-  NotificationCenter notifications;
-  desktop.notifications = &notifications;
-  desktop.clock = Clock::Default();
-  desktop.file_system = FileSystem::Default();
-  desktop.environment = &environment;
-  desktop.images = &images;
-  desktop.temp_directory = "/tmp";
+  Desktop* desktop = qt_desktop.get();
 
   // The end-to-end tests' probe; see TestTrace. Off unless the test-only
   // variable is set.
   std::shared_ptr<TestTrace> trace;
-  std::unique_ptr<AlertPresenter> traced_alerts;
+  std::unique_ptr<Desktop> traced_desktop;
   if (const char* trace_path = std::getenv(TestTrace::kTraceFileVariable)) {
     trace = TestTrace::Open(trace_path);
     if (trace) {
-      traced_alerts = TestTrace::WrapAlerts(trace, &qt_alerts);
-      desktop.alerts = traced_alerts.get();
+      traced_desktop = TestTrace::WrapDesktop(trace, *qt_desktop);
+      desktop = traced_desktop.get();
     }
   }
 
+  QtApplication& application = qt_desktop->application();
   application.SetContentPainter([](QPainter& painter, ContentView& content) {
     view::QtCanvas canvas(&painter);
     content.Draw(canvas);
   });
 
-  AppDelegate delegate(desktop, [&desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
-    if (!trace) return MakeInstallerContent(desktop, measurer).host;
-    InstallerContent content = MakeInstallerContent(desktop, measurer);
+  AppDelegate delegate(*desktop, [desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
+    InstallerContent content = MakeInstallerContent(*desktop, measurer);
+    if (!trace) return content.host;
     const InstallerView* view = content.view;
     return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
   });

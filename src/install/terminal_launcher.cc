@@ -23,13 +23,13 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
-void ShowFailure(const L10n& l, const Desktop& desktop, const Status& error,
+void ShowFailure(const L10n& l, Desktop& desktop, const Status& error,
                  const std::string& install_command) {
   Alert alert;
   alert.SetMessageText(l.TerminalFailTitle());
   alert.SetInformativeText(l.TerminalFailBody(error.message(), install_command));
   alert.AddButtonWithTitle(l.ButtonGotIt());
-  desktop.alerts->RunModal(alert);  // the answer changes nothing
+  desktop.alerts().RunModal(alert);  // the answer changes nothing
 }
 
 }  // namespace
@@ -99,14 +99,13 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
   return text;
 }
 
-std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
-                                                                 const Desktop& desktop) {
+std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop) {
   const std::string command = InstallCommand(InstallScriptURL());
-  const std::string install_id = InstallID(desktop.clock->SecondsSince1970());
-  const std::string script_path = ScriptPath(desktop.temp_directory, install_id);
-  const std::string status_path = StatusPath(desktop.temp_directory, install_id);
+  const std::string install_id = InstallID(desktop.clock().SecondsSince1970());
+  const std::string script_path = ScriptPath(desktop.temp_directory(), install_id);
+  const std::string status_path = StatusPath(desktop.temp_directory(), install_id);
   const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
-  FileSystem& fs = *desktop.file_system;
+  FileSystem& fs = desktop.file_system();
 
   // The status file is ours before the script exists: made afresh, it cannot be
   // a planted link or a forged result, and in a sticky directory nobody else can
@@ -127,7 +126,7 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
     return std::nullopt;
   }
   // A failed open shows as a run that never ends.
-  desktop.terminal->Open(TerminalRun{install_id, script_path});
+  desktop.terminal().Open(TerminalRun{install_id, script_path});
   return Handle{status_path, install_id};
 }
 
@@ -154,8 +153,9 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
   return source;
 }
 
-void TerminalLauncher::CloseWindow(const std::string& install_id, const Desktop& desktop) {
-  desktop.terminal->Close(TerminalRun{install_id, ScriptPath(desktop.temp_directory, install_id)});
+void TerminalLauncher::CloseWindow(const std::string& install_id, Desktop& desktop) {
+  desktop.terminal().Close(
+      TerminalRun{install_id, ScriptPath(desktop.temp_directory(), install_id)});
 }
 
 }  // namespace zelvo

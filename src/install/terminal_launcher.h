@@ -59,8 +59,8 @@ class TerminalLauncher {
   static std::string ScriptText(std::string_view install_id, std::string_view quoted_status_path,
                                 std::string_view install_command, const L10n& l);
 
-  // Prepares and starts a run, using desktop.clock, file_system, terminal,
-  // alerts and temp_directory. In order: creates the status file afresh (empty,
+  // Prepares and starts a run, using the desktop's clock, file system, terminal,
+  // alerts and temporary directory. In order: creates the status file afresh (empty,
   // exclusive, not through a link, mode 0600); writes the script under a random
   // auxiliary name and renames it onto the script path; sets it to 0755 without
   // following a link; asks the terminal to open the run (its answer is not
@@ -68,7 +68,7 @@ class TerminalLauncher {
   // Anything already at the status path, or any failing step, removes what this
   // launch made, shows the failure alert (title, the error and the install
   // command to run by hand, one "Got it" button) and returns nullopt.
-  static std::optional<Handle> Launch(const L10n& l, const Desktop& desktop);
+  static std::optional<Handle> Launch(const L10n& l, Desktop& desktop);
 
   // The AppleScript that closes every terminal window whose name contains
   // `install_id`: a fixed 100-byte head, the ID unquoted, a fixed 151-byte tail.
@@ -76,9 +76,9 @@ class TerminalLauncher {
   // runs it to close a run's window.
   static std::string WindowClosingScript(std::string_view install_id);
 
-  // Asks desktop.terminal to close the window of the run `install_id` (its
-  // script in desktop.temp_directory), synchronously. Every failure is silent.
-  static void CloseWindow(const std::string& install_id, const Desktop& desktop);
+  // Asks the desktop's terminal to close the window of the run `install_id`
+  // (its script in the temporary directory), synchronously. Every failure is silent.
+  static void CloseWindow(const std::string& install_id, Desktop& desktop);
 };
 
 }  // namespace zelvo

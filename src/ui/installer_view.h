@@ -24,7 +24,7 @@ namespace zelvo {
 // install button, footer, language toggle).
 //
 // State, all of it owned here and kept across rebuilds:
-//   language            starts from SystemDefault(*desktop.environment), read once
+//   language            starts from SystemDefault(desktop.environment()), read once
 //   install_state       starts idle; moved by the install button and the poll tick
 //   poll_timer          the 0.6 s timer of the latest run; never cleared, only stopped
 //   current_install_id  the latest successful launch's ID; never cleared
@@ -35,7 +35,7 @@ namespace zelvo {
 // the work it queues hold it weakly: once the host (and with it this view) is
 // gone they do nothing, and the destructor stops the poll timer.
 //
-// Main thread only. The Desktop's services must outlive the view.
+// Main thread only. The desktop must outlive the view.
 class InstallerView : public std::enable_shared_from_this<InstallerView> {
  public:
   // Tags of the nodes whose frames tests and tools look up.
@@ -53,7 +53,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   static constexpr char kTagLangDot[] = "languageToggle.dot";
 
   // Use MakeInstallerContent; the view must be owned by a shared_ptr.
-  static std::shared_ptr<InstallerView> Create(const Desktop& desktop);
+  static std::shared_ptr<InstallerView> Create(Desktop& desktop);
   ~InstallerView();
   InstallerView(const InstallerView&) = delete;
   InstallerView& operator=(const InstallerView&) = delete;
@@ -73,7 +73,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   const std::optional<std::string>& current_install_id() const { return current_install_id_; }
 
  private:
-  explicit InstallerView(const Desktop& desktop);
+  explicit InstallerView(Desktop& desktop);
 
   // Layout blocks (installer_view.cc).
   view::Node MainColumn(const L10n& l);
@@ -104,7 +104,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   // Changes state inside `animation` through the host.
   void Animate(const view::Animation& animation, const std::function<void()>& mutate);
 
-  Desktop desktop_;
+  Desktop& desktop_;
   view::HostingView* host_ = nullptr;
 
   InstallerLanguage language_;
@@ -121,9 +121,9 @@ struct InstallerContent {
 };
 
 // Creates the InstallerView and the HostingView that shows and owns it. The
-// host's run loop is desktop.run_loop; `measurer` must outlive the host. The
+// host's run loop is desktop.run_loop(); `measurer` must outlive the host. The
 // caller gives the host its frame (SetFrameSize) before it is drawn.
-InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer);
+InstallerContent MakeInstallerContent(Desktop& desktop, const view::TextMeasurer& measurer);
 
 }  // namespace zelvo
 

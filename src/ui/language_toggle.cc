@@ -49,7 +49,7 @@ void InstallerView::SelectLanguage(InstallerLanguage lang) {
 }
 
 void InstallerView::PostLanguageChanged() {
-  desktop_.notifications->Post(kInstallerLanguageChanged, language_);
+  desktop_.notifications().Post(kInstallerLanguageChanged, language_);
 }
 
 }  // namespace zelvo

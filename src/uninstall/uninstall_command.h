@@ -22,13 +22,11 @@ namespace zelvo {
 // flag is left alone, and the result alert and the termination happen all the
 // same. The job touches no user-interface object.
 //
-// Main thread only (Handle, the alerts, every read and write of the flag). The
-// services of `desktop` outlive the command and every job it queued; the
-// dispatch, alert presenter, application, environment and file system must be
-// set.
+// Main thread only (Handle, the alerts, every read and write of the flag).
+// `desktop` outlives the command and every job it queued.
 class UninstallCommand {
  public:
-  explicit UninstallCommand(const Desktop& desktop);
+  explicit UninstallCommand(Desktop& desktop);
   UninstallCommand(const UninstallCommand&) = delete;
   UninstallCommand& operator=(const UninstallCommand&) = delete;
 
@@ -54,10 +52,10 @@ class UninstallCommand {
   };
 
   // On the main queue, with the uninstaller's outcome.
-  static void Finish(const Desktop& desktop, const std::weak_ptr<State>& state,
+  static void Finish(Desktop& desktop, const std::weak_ptr<State>& state,
                      InstallerLanguage language, bool all_ok);
 
-  Desktop desktop_;
+  Desktop& desktop_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 

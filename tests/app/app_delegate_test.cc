@@ -73,21 +73,21 @@ class AppDelegateTest : public ::testing::Test {
  protected:
   // Makes the delegate for the preferred languages and launches it.
   void Launch(std::vector<std::string> languages = {"en-US"}) {
-    fake_.environment.languages = std::move(languages);
-    delegate_ = std::make_unique<AppDelegate>(fake_.desktop, [this] {
+    fake_.environment().languages = std::move(languages);
+    delegate_ = std::make_unique<AppDelegate>(fake_, [this] {
       ++views_made_;
       // What had happened when the view was made.
-      policies_before_view_ = fake_.application.activation_policies().size();
-      menus_before_view_ = fake_.application.main_menus().size();
-      windows_before_view_ = fake_.application.windows().size();
+      policies_before_view_ = fake_.application().activation_policies().size();
+      menus_before_view_ = fake_.application().main_menus().size();
+      windows_before_view_ = fake_.application().windows().size();
       return content_;
     });
-    fake_.application.SetDelegate(delegate_.get());
-    fake_.application.Run();
+    fake_.application().SetDelegate(delegate_.get());
+    fake_.application().Run();
   }
 
-  FakeWindow& window() { return *fake_.application.windows().at(0); }
-  const Menu& menu() { return fake_.application.main_menus().back(); }
+  FakeWindow& window() { return *fake_.application().windows().at(0); }
+  const Menu& menu() { return fake_.application().main_menus().back(); }
 
   FakeDesktop fake_;
   std::shared_ptr<RecordingContentView> content_ = std::make_shared<RecordingContentView>();
@@ -106,11 +106,11 @@ TEST_F(AppDelegateTest, LaunchMakesTheOneFixedWindowInOrder) {
   EXPECT_EQ(policies_before_view_, 1u);
   EXPECT_EQ(menus_before_view_, 1u);
   EXPECT_EQ(windows_before_view_, 0u);
-  EXPECT_EQ(fake_.application.activation_policies(),
+  EXPECT_EQ(fake_.application().activation_policies(),
             std::vector<ActivationPolicy>{ActivationPolicy::kRegular});
-  EXPECT_EQ(fake_.application.main_menus().size(), 1u);
+  EXPECT_EQ(fake_.application().main_menus().size(), 1u);
 
-  ASSERT_EQ(fake_.application.windows().size(), 1u);
+  ASSERT_EQ(fake_.application().windows().size(), 1u);
   FakeWindow& w = window();
   EXPECT_EQ(w.content_rect(), (Rect{0, 0, 520, 520}));
   EXPECT_EQ(w.style_mask(), 0x8007u);
@@ -132,7 +132,7 @@ TEST_F(AppDelegateTest, LaunchMakesTheOneFixedWindowInOrder) {
   EXPECT_EQ(w.content_min_size(), (Size{520, 520}));
   EXPECT_EQ(w.content_max_size(), (Size{520, 520}));
   EXPECT_TRUE(w.visible());
-  EXPECT_EQ(fake_.application.activations(), std::vector<bool>{true});
+  EXPECT_EQ(fake_.application().activations(), std::vector<bool>{true});
   EXPECT_EQ(delegate_->window(), &w);
 
   // The view learns its 520 x 520 frame, with the title bar as its unsafe top,
@@ -146,10 +146,10 @@ TEST_F(AppDelegateTest, LaunchMakesTheOneFixedWindowInOrder) {
 
 TEST_F(AppDelegateTest, ClosingTheWindowEndsTheApplication) {
   Launch();
-  EXPECT_EQ(fake_.application.terminate_count(), 0);
+  EXPECT_EQ(fake_.application().terminate_count(), 0);
   ASSERT_TRUE(window().SimulateUserClose());
-  EXPECT_EQ(fake_.application.last_window_closed_count(), 1);
-  EXPECT_EQ(fake_.application.terminate_count(), 1);
+  EXPECT_EQ(fake_.application().last_window_closed_count(), 1);
+  EXPECT_EQ(fake_.application().terminate_count(), 1);
 }
 
 TEST_F(AppDelegateTest, StartingLanguageComesFromTheFirstPreferredLanguage) {
@@ -166,15 +166,15 @@ TEST_F(AppDelegateTest, StartingLanguageComesFromTheFirstPreferredLanguage) {
   };
   for (const Case& c : cases) {
     FakeDesktop fake;
-    fake.environment.languages = c.languages;
-    AppDelegate delegate(fake.desktop, [] { return std::make_shared<RecordingContentView>(); });
+    fake.environment().languages = c.languages;
+    AppDelegate delegate(fake, [] { return std::make_shared<RecordingContentView>(); });
     EXPECT_EQ(delegate.current_language(), c.expected);
     // Read at construction: a later change of the user's list does not count.
-    fake.environment.languages = {c.expected == InstallerLanguage::kZh ? "en" : "zh"};
-    fake.application.SetDelegate(&delegate);
-    fake.application.Run();
+    fake.environment().languages = {c.expected == InstallerLanguage::kZh ? "en" : "zh"};
+    fake.application().SetDelegate(&delegate);
+    fake.application().Run();
     EXPECT_EQ(delegate.current_language(), c.expected);
-    const Menu& app_menu = *fake.application.main_menus().back().items.at(0).submenu;
+    const Menu& app_menu = *fake.application().main_menus().back().items.at(0).submenu;
     EXPECT_EQ(app_menu.items.at(0).title, c.about);
   }
 }
@@ -193,37 +193,37 @@ TEST_F(AppDelegateTest, MenuInEachLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     FakeDesktop fake;
-    fake.environment.languages = {c.language};
-    AppDelegate delegate(fake.desktop, [] { return std::make_shared<RecordingContentView>(); });
-    fake.application.SetDelegate(&delegate);
-    fake.application.Run();
-    ASSERT_EQ(fake.application.main_menus().size(), 1u);
-    EXPECT_EQ(Describe(fake.application.main_menus().back()), c.expected);
+    fake.environment().languages = {c.language};
+    AppDelegate delegate(fake, [] { return std::make_shared<RecordingContentView>(); });
+    fake.application().SetDelegate(&delegate);
+    fake.application().Run();
+    ASSERT_EQ(fake.application().main_menus().size(), 1u);
+    EXPECT_EQ(Describe(fake.application().main_menus().back()), c.expected);
   }
 }
 
 TEST_F(AppDelegateTest, MenuItemsReachTheirReceivers) {
   Launch();
   // Command-Q quits; Control-Q and a bare Q do not.
-  EXPECT_FALSE(fake_.application.PressKeyEquivalent("q", kModifierControl));
-  EXPECT_FALSE(fake_.application.PressKeyEquivalent("q", 0));
-  EXPECT_EQ(fake_.application.terminate_count(), 0);
-  EXPECT_TRUE(fake_.application.PressKeyEquivalent("q", kModifierCommand));
-  EXPECT_EQ(fake_.application.terminate_count(), 1);
+  EXPECT_FALSE(fake_.application().PressKeyEquivalent("q", kModifierControl));
+  EXPECT_FALSE(fake_.application().PressKeyEquivalent("q", 0));
+  EXPECT_EQ(fake_.application().terminate_count(), 0);
+  EXPECT_TRUE(fake_.application().PressKeyEquivalent("q", kModifierCommand));
+  EXPECT_EQ(fake_.application().terminate_count(), 1);
 
-  EXPECT_TRUE(fake_.application.ChooseMenuItem("About Zelvo Installer"));
-  EXPECT_EQ(fake_.application.about_count(), 1);
+  EXPECT_TRUE(fake_.application().ChooseMenuItem("About Zelvo Installer"));
+  EXPECT_EQ(fake_.application().about_count(), 1);
 
   // Command-Option-Delete reaches the delegate's uninstall command: its
   // confirmation comes up (answered with Cancel here).
-  fake_.alerts.QueueAnswer(kAlertFirstButtonReturn + 1);
-  EXPECT_FALSE(fake_.application.PressKeyEquivalent(kDeleteKeyEquivalent, kModifierCommand));
-  EXPECT_TRUE(fake_.alerts.alerts_shown().empty());
-  EXPECT_TRUE(fake_.application.PressKeyEquivalent(kDeleteKeyEquivalent,
-                                                   kModifierCommand | kModifierOption));
-  ASSERT_EQ(fake_.alerts.alerts_shown().size(), 1u);
-  EXPECT_EQ(fake_.alerts.alerts_shown()[0].message_text, "Uninstall Zelvo CLI?");
-  EXPECT_EQ(fake_.application.items_chosen().back(), "Uninstall Zelvo CLI…");
+  fake_.alerts().QueueAnswer(kAlertFirstButtonReturn + 1);
+  EXPECT_FALSE(fake_.application().PressKeyEquivalent(kDeleteKeyEquivalent, kModifierCommand));
+  EXPECT_TRUE(fake_.alerts().alerts_shown().empty());
+  EXPECT_TRUE(fake_.application().PressKeyEquivalent(kDeleteKeyEquivalent,
+                                                     kModifierCommand | kModifierOption));
+  ASSERT_EQ(fake_.alerts().alerts_shown().size(), 1u);
+  EXPECT_EQ(fake_.alerts().alerts_shown()[0].message_text, "Uninstall Zelvo CLI?");
+  EXPECT_EQ(fake_.application().items_chosen().back(), "Uninstall Zelvo CLI…");
 }
 
 TEST_F(AppDelegateTest, TheUninstallItemOfAGoneDelegateDoesNothing) {
@@ -233,22 +233,22 @@ TEST_F(AppDelegateTest, TheUninstallItemOfAGoneDelegateDoesNothing) {
   const MenuItem& uninstall = installed.items.at(0).submenu->items.at(2);
   ASSERT_TRUE(uninstall.action);
   uninstall.action();
-  EXPECT_TRUE(fake_.alerts.alerts_shown().empty());
+  EXPECT_TRUE(fake_.alerts().alerts_shown().empty());
 }
 
 TEST_F(AppDelegateTest, TheCurrentLanguageAgainChangesNothing) {
   Launch({"en-US"});
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
-  EXPECT_EQ(fake_.application.main_menus().size(), 1u);
+  EXPECT_EQ(fake_.application().main_menus().size(), 1u);
   EXPECT_EQ(window().titles_set().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, SwitchToEnglishRebuildsTheMenuOnce) {
   Launch({"zh-Hans-CN"});
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
-  ASSERT_EQ(fake_.application.main_menus().size(), 2u);
+  ASSERT_EQ(fake_.application().main_menus().size(), 2u);
   EXPECT_EQ(Describe(menu()),
             ExpectedMenu("About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer"));
   EXPECT_EQ(window().titles_set(),
@@ -256,40 +256,40 @@ TEST_F(AppDelegateTest, SwitchToEnglishRebuildsTheMenuOnce) {
   EXPECT_EQ(window().Title(), "Zelvo Installer");
 
   // The same language again: nothing rebuilt, no title set.
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
-  EXPECT_EQ(fake_.application.main_menus().size(), 2u);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
+  EXPECT_EQ(fake_.application().main_menus().size(), 2u);
   EXPECT_EQ(window().titles_set().size(), 2u);
 
   // And back.
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kZh);
-  ASSERT_EQ(fake_.application.main_menus().size(), 3u);
+  ASSERT_EQ(fake_.application().main_menus().size(), 3u);
   EXPECT_EQ(Describe(menu()),
             ExpectedMenu("关于 Zelvo Installer", "卸载 Zelvo CLI…", "退出 Zelvo Installer"));
   EXPECT_EQ(window().Title(), "Zelvo Installer");
 }
 
 TEST_F(AppDelegateTest, ObserverIsRegisteredOnlyWhenLaunchingAndOnlyOnce) {
-  fake_.environment.languages = {"en-US"};
-  delegate_ = std::make_unique<AppDelegate>(fake_.desktop, [this] { return content_; });
+  fake_.environment().languages = {"en-US"};
+  delegate_ = std::make_unique<AppDelegate>(fake_, [this] { return content_; });
   // Not launched yet: nobody listens.
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
 
-  fake_.application.SetDelegate(delegate_.get());
-  fake_.application.Run();
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
+  fake_.application().SetDelegate(delegate_.get());
+  fake_.application().Run();
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kZh);
   // One observer: one rebuild per change.
-  EXPECT_EQ(fake_.application.main_menus().size(), 2u);
+  EXPECT_EQ(fake_.application().main_menus().size(), 2u);
   EXPECT_EQ(window().titles_set().size(), 2u);
 }
 
 TEST_F(AppDelegateTest, NotificationAfterTheDelegateIsGoneDoesNothing) {
   Launch({"en-US"});
   delegate_.reset();
-  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
-  EXPECT_EQ(fake_.application.main_menus().size(), 1u);
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
+  EXPECT_EQ(fake_.application().main_menus().size(), 1u);
 }
 
 }  // namespace

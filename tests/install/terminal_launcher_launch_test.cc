@@ -13,11 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "install/terminal_launcher.h"
-#include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_terminal.h"
-#include "platform/fake/fault_injecting_file_system.h"
-#include "platform/fake/manual_clock.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/file_system.h"
 #include "testing/temp_dir.h"
 
@@ -46,13 +42,7 @@ std::string LinkTarget(const std::string& path) {
 
 class LaunchTest : public ::testing::Test {
  protected:
-  LaunchTest() {
-    desktop_.alerts = &alerts_;
-    desktop_.terminal = &terminal_;
-    desktop_.clock = &clock_;  // 1734230400.9
-    desktop_.file_system = &fs_;
-    desktop_.temp_directory = tmp_.path();
-  }
+  LaunchTest() { desktop_.set_temp_directory(tmp_.path()); }
 
   std::string script_path() const { return tmp_ / (std::string(kId) + ".command"); }
   std::string status_path() const { return tmp_ / (std::string(kId) + ".status"); }
@@ -70,13 +60,13 @@ class LaunchTest : public ::testing::Test {
     return false;
   }
 
-  TempDir tmp_;        // the stand-in for /tmp
-  TempDir elsewhere_;  // where planted links point
-  FaultInjectingFileSystem fs_{FileSystem::Default()};
-  FakeAlertPresenter alerts_;
-  FakeTerminal terminal_;
-  ManualClock clock_;
-  Desktop desktop_;
+  TempDir tmp_;          // the stand-in for /tmp
+  TempDir elsewhere_;    // where planted links point
+  FakeDesktop desktop_;  // its clock reads 1734230400.9
+  FaultInjectingFileSystem& fs_ = desktop_.file_system();
+  FakeAlertPresenter& alerts_ = desktop_.alerts();
+  FakeTerminal& terminal_ = desktop_.terminal();
+  ManualClock& clock_ = desktop_.clock();
 };
 
 TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "build_config.h"
-#include "platform/desktop.h"
-#include "platform/fake/fake_terminal.h"
+#include "platform/fake/fake_desktop.h"
 
 namespace zelvo {
 namespace {
@@ -153,10 +152,8 @@ TEST(TerminalLauncherTest, WindowClosingScriptByteForByte) {
 }
 
 TEST(TerminalLauncherTest, CloseWindowAsksTheTerminalToCloseThatRunOnce) {
-  FakeTerminal terminal;
-  Desktop desktop;
-  desktop.terminal = &terminal;
-  desktop.temp_directory = "/tmp";
+  FakeDesktop desktop;
+  FakeTerminal& terminal = desktop.terminal();
   TerminalLauncher::CloseWindow(kId, desktop);
   EXPECT_EQ(terminal.runs_closed(),
             std::vector<TerminalRun>{(TerminalRun{kId, "/tmp/zelvo-install-1734230400.command"})});

@@ -397,10 +397,22 @@ class RemoveHookFileSystem final : public FileSystemWrapper {
   std::function<void()> on_remove;
 };
 
+// The fixture's desktop with the file system above.
+class RemoveHookDesktop final : public DesktopWrapper {
+ public:
+  explicit RemoveHookDesktop(Desktop& desktop)
+      : DesktopWrapper(desktop), file_system_(&desktop.file_system()) {}
+  FileSystem& file_system() override { return file_system_; }
+  RemoveHookFileSystem& hooked() { return file_system_; }
+
+ private:
+  RemoveHookFileSystem file_system_;
+};
+
 TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
-  RemoveHookFileSystem hooked(&file_system_);
-  desktop_.file_system = &hooked;
-  Show();
+  RemoveHookDesktop desktop(desktop_);
+  RemoveHookFileSystem& hooked = desktop.hooked();
+  Show(nullptr, &desktop);
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
   WriteStatus("0\n");
   // Queued ahead of the outcome: the content goes before the outcome runs.

@@ -31,14 +31,7 @@
 #include "app/app_delegate.h"
 #include "app/installer_identity.h"
 #include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_terminal.h"
-#include "platform/fake/manual_clock.h"
-#include "platform/fake/manual_run_loop.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_image_library.h"
@@ -52,22 +45,25 @@ namespace {
 // Long enough for every animation of the view to end.
 constexpr double kSettleSeconds = 1;
 
+// A fake desktop that draws the application's real images.
+class ShooterDesktop final : public DesktopWrapper {
+ public:
+  ShooterDesktop(FakeDesktop& fake, QtImageLibrary& images)
+      : DesktopWrapper(fake), images_(images) {}
+  ImageLibrary& images() override { return images_; }
+
+ private:
+  QtImageLibrary& images_;
+};
+
 class Shooter {
  public:
   Shooter(QtApplication& qt_application, QtImageLibrary& images, const std::string& language,
           const std::string& temp_dir)
-      : environment_({language}, "/nonexistent") {
-    desktop_.application = &application_;
-    desktop_.alerts = &alerts_;
-    desktop_.terminal = &terminal_;
-    desktop_.run_loop = &loop_;
-    desktop_.dispatch = &loop_;
-    desktop_.notifications = &notifications_;
-    desktop_.clock = &clock_;
-    desktop_.file_system = FileSystem::Default();
-    desktop_.environment = &environment_;
-    desktop_.images = &images;
-    desktop_.temp_directory = temp_dir;
+      : desktop_(fake_, images) {
+    fake_.environment().languages = {language};
+    fake_.environment().home = "/nonexistent";
+    fake_.set_temp_directory(temp_dir);
 
     // The window as the application makes it.
     window_ =
@@ -127,15 +123,11 @@ class Shooter {
     loop_.RunMainQueue();
   }
 
-  FakeApplication application_;
-  FakeAlertPresenter alerts_;
-  FakeTerminal terminal_;  // opens nothing
-  ManualRunLoop loop_;
-  NotificationCenter notifications_;
-  ManualClock clock_;
-  FakeEnvironment environment_;
+  FakeDesktop fake_;  // its terminal opens nothing
+  ManualRunLoop& loop_ = fake_.run_loop();
+  ManualClock& clock_ = fake_.clock();
+  ShooterDesktop desktop_;
   view::QtTextMeasurer measurer_;
-  Desktop desktop_;
   std::unique_ptr<Window> window_;
   InstallerContent content_;
 };
