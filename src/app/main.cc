@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
 
   QtDesktop::Options options;
   options.identity = identity;
+#ifdef ZELVO_TEST_HOOKS
+  // Builds for tests only: the images may come from elsewhere.
   options.images = QtImageLibrary::OptionsFromEnvironment();
+#endif
 #ifdef __APPLE__
   options.window_closing_script = [](const std::string& install_id) {
     return TerminalLauncher::WindowClosingScript(install_id);
@@ -48,10 +51,11 @@ int main(int argc, char** argv) {
   view::QtTextMeasurer measurer;
   Desktop* desktop = qt_desktop.get();
 
-  // The end-to-end tests' probe; see TestTrace. Off unless the test-only
-  // variable is set.
+  // The end-to-end tests' probe; see TestTrace. Only in builds for tests, and
+  // off there unless the test-only variable is set.
   std::shared_ptr<TestTrace> trace;
   std::unique_ptr<Desktop> traced_desktop;
+#ifdef ZELVO_TEST_HOOKS
   if (const char* trace_path = std::getenv(TestTrace::kTraceFileVariable)) {
     trace = TestTrace::Open(trace_path);
     if (trace) {
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
       desktop = traced_desktop.get();
     }
   }
+#endif
 
   QtApplication& application = qt_desktop->application();
   application.SetContentPainter([](QPainter& painter, ContentView& content) {
@@ -68,9 +73,13 @@ int main(int argc, char** argv) {
 
   AppDelegate delegate(*desktop, [desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
     InstallerContent content = MakeInstallerContent(*desktop, measurer);
-    if (!trace) return content.host;
-    const InstallerView* view = content.view;
-    return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
+#ifdef ZELVO_TEST_HOOKS
+    if (trace) {
+      const InstallerView* view = content.view;
+      return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
+    }
+#endif
+    return content.host;
   });
   application.SetDelegate(&delegate);
   font_config.Wait();  // the launch lays the window's texts out
