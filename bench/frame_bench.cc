@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/app_delegate.h"
 #include "platform/desktop.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_canvas.h"
@@ -44,10 +45,7 @@ class BenchDesktop final : public DesktopWrapper {
 // nothing outside the process (the view is never pressed here).
 class InstallerWindow {
  public:
-  InstallerWindow()
-      : window_(nullptr, {0, 0, kSide, kSide},
-                kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable |
-                    kWindowStyleFullSizeContentView) {
+  InstallerWindow() : window_(nullptr, AppDelegate::MakeWindowSpec(InstallerLanguage::kEn)) {
     QtImageLibrary::SetShared(&desktop_.images());
     fake_.environment().languages = {"en-US"};
     fake_.environment().home = "/nonexistent";

@@ -19,11 +19,10 @@ void AppDelegate::ApplicationDidFinishLaunching() {
   // The menu exists before the window.
   BuildMenu();
 
-  std::weak_ptr<AppDelegate*> self = self_;
   desktop_.notifications().AddObserver(kInstallerLanguageChanged,
-                                       [self](const InstallerLanguage& language) {
-                                         if (auto alive = self.lock()) {
-                                           (*alive)->HandleLanguageChanged(language);
+                                       [weak = anchor_.Weak()](const InstallerLanguage& language) {
+                                         if (AppDelegate* self = weak.Get()) {
+                                           self->HandleLanguageChanged(language);
                                          }
                                        });
 
@@ -32,19 +31,20 @@ void AppDelegate::ApplicationDidFinishLaunching() {
   std::shared_ptr<ContentView> content = make_content_view_();
   content->SetFrameSize({kWindowSide, kWindowSide}, kTitleBarHeight);
 
-  window_ = app.CreateWindow({0, 0, kWindowSide, kWindowSide}, kWindowStyleMask,
-                             kBackingStoreBuffered, /*defer=*/false);
-  window_->SetTitle(L10n(current_language_).WindowTitle());
-  window_->SetTitlebarAppearsTransparent(true);
-  window_->SetTitleVisibility(TitleVisibility::kHidden);
-  window_->SetMovableByWindowBackground(true);
+  window_ = app.CreateWindow(MakeWindowSpec(current_language_));
   window_->SetContentView(std::move(content));
-  window_->SetContentSize({kWindowSide, kWindowSide});
-  window_->SetContentMinSize({kWindowSide, kWindowSide});
-  window_->SetContentMaxSize({kWindowSide, kWindowSide});
   window_->Center();
   window_->MakeKeyAndOrderFront();
   app.ActivateIgnoringOtherApps(true);
+}
+
+WindowSpec AppDelegate::MakeWindowSpec(InstallerLanguage language) {
+  WindowSpec spec;
+  spec.title = L10n(language).WindowTitle();
+  spec.content_size = {kWindowSide, kWindowSide};
+  spec.closable = true;
+  spec.miniaturizable = true;
+  return spec;
 }
 
 Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) {
@@ -80,13 +80,13 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) 
 
 void AppDelegate::BuildMenu() {
   Application* app = &desktop_.application();
-  std::weak_ptr<AppDelegate*> self = self_;
   desktop_.application().SetMainMenu(
       MakeMainMenu(current_language_, {.about = [app] { app->OrderFrontStandardAboutPanel(); },
                                        .uninstall =
-                                           [self] {
-                                             if (auto alive = self.lock())
-                                               (*alive)->HandleUninstall();
+                                           [weak = anchor_.Weak()] {
+                                             if (AppDelegate* self = weak.Get()) {
+                                               self->HandleUninstall();
+                                             }
                                            },
                                        .quit = [app] { app->Terminate(); }}));
 }

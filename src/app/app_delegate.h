@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
+#include "platform/weak_anchor.h"
 #include "platform/window.h"
 #include "uninstall/uninstall_command.h"
 
@@ -33,10 +34,6 @@ class AppDelegate final : public ApplicationDelegate {
 
   // The window's fixed content size, in points.
   static constexpr double kWindowSide = 520;
-  // Titled, closable, miniaturizable, full-size content view; not resizable.
-  static constexpr std::uint64_t kWindowStyleMask = kWindowStyleTitled | kWindowStyleClosable |
-                                                    kWindowStyleMiniaturizable |
-                                                    kWindowStyleFullSizeContentView;
   // Command and Option: the uninstall item's modifiers.
   static constexpr std::uint64_t kUninstallModifierMask = kModifierCommand | kModifierOption;
 
@@ -48,12 +45,14 @@ class AppDelegate final : public ApplicationDelegate {
 
   // ApplicationDelegate. In this order: activation policy regular; the main
   // menu; the language observer (registered once, never removed); the content
-  // view, sized 520 x 520 under the title bar; the window with its title and
-  // flags; the content view; the fixed content size; centred, in front, and
-  // the application activated.
+  // view, sized 520 x 520 under the title bar; the window (WindowSpec()); the
+  // content view; centred, in front, and the application activated.
   void ApplicationDidFinishLaunching() override;
   // Closing the window ends the application.
   bool ApplicationShouldTerminateAfterLastWindowClosed() override { return true; }
+
+  // The window: titled for `language`, 520 x 520, closable and miniaturizable.
+  static WindowSpec MakeWindowSpec(InstallerLanguage language);
 
   // Builds the complete main menu for `current_language()` and installs it.
   void BuildMenu();
@@ -86,9 +85,9 @@ class AppDelegate final : public ApplicationDelegate {
   std::unique_ptr<Window> window_;
   InstallerLanguage current_language_;
   UninstallCommand uninstall_;
-  // Observers hold this weakly: a notification after the delegate is gone does
-  // nothing.
-  std::shared_ptr<AppDelegate*> self_ = std::make_shared<AppDelegate*>(this);
+  // The observer and the menu's uninstall item hold the delegate through this:
+  // after it is gone they do nothing. Last, so it is cut first.
+  WeakAnchor<AppDelegate> anchor_{this};
 };
 
 }  // namespace zelvo

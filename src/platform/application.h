@@ -54,9 +54,8 @@ class Application {
   virtual void Terminate() = 0;
   // Shows the About panel: icon, name, version, copyright.
   virtual void OrderFrontStandardAboutPanel() = 0;
-  // Creates a window with the given content rectangle and style flags.
-  virtual std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask,
-                                               int backing, bool defer) = 0;
+  // Creates the window `spec` asks for, not shown yet.
+  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) = 0;
 };
 
 }  // namespace zelvo

@@ -129,7 +129,7 @@ void InstallerView::Retry() {
 
 void InstallerView::StartPolling(const std::string& status_file) {
   if (poll_timer_) poll_timer_->Invalidate();
-  std::weak_ptr<InstallerView> weak = weak_from_this();
+  WeakAnchor<InstallerView>::Ref weak = anchor_.Weak();
   FileSystem* file_system = &desktop_.file_system();
   Dispatch* dispatch = &desktop_.dispatch();
   poll_timer_ = desktop_.run_loop().ScheduleTimer(
@@ -141,7 +141,7 @@ void InstallerView::StartPolling(const std::string& status_file) {
         timer.Invalidate();
         const int64_t code = check.exit_code;
         dispatch->MainAsync([weak, code] {
-          if (std::shared_ptr<InstallerView> self = weak.lock()) self->FinishRun(code);
+          if (InstallerView* self = weak.Get()) self->FinishRun(code);
         });
       });
 }

@@ -16,6 +16,7 @@
 #include "platform/view/hosting_view.h"
 #include "platform/view/node.h"
 #include "platform/view/text_measurer.h"
+#include "platform/weak_anchor.h"
 
 namespace zelvo {
 
@@ -32,11 +33,11 @@ namespace zelvo {
 // Ownership: made by MakeInstallerContent, owned by the HostingView that shows
 // it (through the body function), so it lives exactly as long as that host. It
 // asks the host to rebuild (animated) after each state change. Its timer and
-// the work it queues hold it weakly: once the host (and with it this view) is
-// gone they do nothing, and the destructor stops the poll timer.
+// the work it queues hold it through its WeakAnchor: once the host (and with it
+// this view) is gone they do nothing, and the destructor stops the poll timer.
 //
 // Main thread only. The desktop must outlive the view.
-class InstallerView : public std::enable_shared_from_this<InstallerView> {
+class InstallerView {
  public:
   // Tags of the nodes whose frames tests and tools look up.
   static constexpr char kTagBackground[] = "background";
@@ -52,7 +53,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   static constexpr char kTagLangEn[] = "langButton.en";
   static constexpr char kTagLangDot[] = "languageToggle.dot";
 
-  // Use MakeInstallerContent; the view must be owned by a shared_ptr.
+  // Use MakeInstallerContent, which gives the view to its host.
   static std::shared_ptr<InstallerView> Create(Desktop& desktop);
   ~InstallerView();
   InstallerView(const InstallerView&) = delete;
@@ -111,6 +112,9 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   InstallState install_state_;
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
+  // The poll timer and the work it queues hold the view through this. Last, so
+  // it is cut first.
+  WeakAnchor<InstallerView> anchor_{this};
 };
 
 // The window's content: the host, which owns the view, and the view itself

@@ -112,25 +112,15 @@ TEST_F(AppDelegateTest, LaunchMakesTheOneFixedWindowInOrder) {
 
   ASSERT_EQ(fake_.application().windows().size(), 1u);
   FakeWindow& w = window();
-  EXPECT_EQ(w.content_rect(), (Rect{0, 0, 520, 520}));
-  EXPECT_EQ(w.style_mask(), 0x8007u);
-  EXPECT_EQ(w.style_mask() & kWindowStyleResizable, 0u);
-  EXPECT_EQ(w.backing(), 2);
-  EXPECT_FALSE(w.defer());
+  EXPECT_EQ(w.spec(), (WindowSpec{.title = "Zelvo Installer",
+                                  .content_size = {520, 520},
+                                  .closable = true,
+                                  .miniaturizable = true}));
   EXPECT_EQ(w.calls(),
-            (std::vector<std::string>{"SetTitle", "SetTitlebarAppearsTransparent",
-                                      "SetTitleVisibility", "SetMovableByWindowBackground",
-                                      "SetContentView", "SetContentSize", "SetContentMinSize",
-                                      "SetContentMaxSize", "Center", "MakeKeyAndOrderFront"}));
-  EXPECT_EQ(w.titles_set(), std::vector<std::string>{"Zelvo Installer"});
-  EXPECT_EQ(w.titlebar_appears_transparent(), true);
-  EXPECT_EQ(w.title_visibility(), TitleVisibility::kHidden);
-  EXPECT_EQ(w.movable_by_window_background(), true);
+            (std::vector<std::string>{"SetContentView", "Center", "MakeKeyAndOrderFront"}));
+  EXPECT_EQ(w.Title(), "Zelvo Installer");
   EXPECT_EQ(w.content_view(), content_);
   EXPECT_EQ(w.content_views_set(), 1);
-  EXPECT_EQ(w.content_sizes_set(), std::vector<Size>{(Size{520, 520})});
-  EXPECT_EQ(w.content_min_size(), (Size{520, 520}));
-  EXPECT_EQ(w.content_max_size(), (Size{520, 520}));
   EXPECT_TRUE(w.visible());
   EXPECT_EQ(fake_.application().activations(), std::vector<bool>{true});
   EXPECT_EQ(delegate_->window(), &w);
@@ -241,7 +231,7 @@ TEST_F(AppDelegateTest, TheCurrentLanguageAgainChangesNothing) {
   fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
   EXPECT_EQ(fake_.application().main_menus().size(), 1u);
-  EXPECT_EQ(window().titles_set().size(), 1u);
+  EXPECT_TRUE(window().titles_set().empty());
 }
 
 TEST_F(AppDelegateTest, SwitchToEnglishRebuildsTheMenuOnce) {
@@ -251,14 +241,13 @@ TEST_F(AppDelegateTest, SwitchToEnglishRebuildsTheMenuOnce) {
   ASSERT_EQ(fake_.application().main_menus().size(), 2u);
   EXPECT_EQ(Describe(menu()),
             ExpectedMenu("About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer"));
-  EXPECT_EQ(window().titles_set(),
-            (std::vector<std::string>{"Zelvo Installer", "Zelvo Installer"}));
+  EXPECT_EQ(window().titles_set(), (std::vector<std::string>{"Zelvo Installer"}));
   EXPECT_EQ(window().Title(), "Zelvo Installer");
 
   // The same language again: nothing rebuilt, no title set.
   fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(fake_.application().main_menus().size(), 2u);
-  EXPECT_EQ(window().titles_set().size(), 2u);
+  EXPECT_EQ(window().titles_set().size(), 1u);
 
   // And back.
   fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
@@ -282,7 +271,7 @@ TEST_F(AppDelegateTest, ObserverIsRegisteredOnlyWhenLaunchingAndOnlyOnce) {
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kZh);
   // One observer: one rebuild per change.
   EXPECT_EQ(fake_.application().main_menus().size(), 2u);
-  EXPECT_EQ(window().titles_set().size(), 2u);
+  EXPECT_EQ(window().titles_set().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, NotificationAfterTheDelegateIsGoneDoesNothing) {

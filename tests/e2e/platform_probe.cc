@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_delegate.h"
 #include "app/installer_identity.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
@@ -31,15 +32,7 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
 
   void ApplicationDidFinishLaunching() override {
     app_->SetActivationPolicy(zelvo::ActivationPolicy::kRegular);
-    window_ = app_->CreateWindow(zelvo::Rect{0, 0, 520, 520}, 0x8007, zelvo::kBackingStoreBuffered,
-                                 false);
-    window_->SetTitle("Zelvo Installer");
-    window_->SetTitlebarAppearsTransparent(true);
-    window_->SetTitleVisibility(zelvo::TitleVisibility::kHidden);
-    window_->SetMovableByWindowBackground(true);
-    window_->SetContentSize(zelvo::Size{520, 520});
-    window_->SetContentMinSize(zelvo::Size{520, 520});
-    window_->SetContentMaxSize(zelvo::Size{520, 520});
+    window_ = app_->CreateWindow(zelvo::AppDelegate::MakeWindowSpec(zelvo::InstallerLanguage::kEn));
     window_->Center();
     window_->MakeKeyAndOrderFront();
     app_->ActivateIgnoringOtherApps(true);

@@ -66,15 +66,9 @@ class Shooter {
     fake_.set_temp_directory(temp_dir);
 
     // The window as the application makes it.
-    window_ =
-        qt_application.CreateWindow({0, 0, AppDelegate::kWindowSide, AppDelegate::kWindowSide},
-                                    AppDelegate::kWindowStyleMask, kBackingStoreBuffered, false);
-    window_->SetTitle("Zelvo Installer");
-    window_->SetTitlebarAppearsTransparent(true);
-    window_->SetTitleVisibility(TitleVisibility::kHidden);
+    window_ = qt_application.CreateWindow(AppDelegate::MakeWindowSpec(InstallerLanguage::kEn));
     content_ = MakeInstallerContent(desktop_, measurer_);
     window_->SetContentView(content_.host);
-    window_->SetContentSize({AppDelegate::kWindowSide, AppDelegate::kWindowSide});
     window_->MakeKeyAndOrderFront();
     widget()->activateWindow();  // the strip's controls in colour, as in front
     QApplication::processEvents();

@@ -73,9 +73,8 @@ void FakeApplication::Terminate() { ++terminate_count_; }
 
 void FakeApplication::OrderFrontStandardAboutPanel() { ++about_count_; }
 
-std::unique_ptr<Window> FakeApplication::CreateWindow(Rect content_rect, std::uint64_t style_mask,
-                                                      int backing, bool defer) {
-  auto window = std::make_unique<FakeWindow>(this, content_rect, style_mask, backing, defer);
+std::unique_ptr<Window> FakeApplication::CreateWindow(const WindowSpec& spec) {
+  auto window = std::make_unique<FakeWindow>(this, spec);
   windows_.push_back(window.get());
   return window;
 }

@@ -35,8 +35,7 @@ class FakeApplication final : public Application {
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;
-  std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask, int backing,
-                                       bool defer) override;
+  std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) override;
 
   // Playing the user: each runs the item's action, and returns false (running
   // nothing) when no item is found or it has no action.

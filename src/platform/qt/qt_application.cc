@@ -213,9 +213,8 @@ void QtApplication::OrderFrontStandardAboutPanel() {
   about_->activateWindow();
 }
 
-std::unique_ptr<Window> QtApplication::CreateWindow(Rect content_rect, std::uint64_t style_mask,
-                                                    int /*backing*/, bool /*defer*/) {
-  auto window = std::make_unique<QtWindow>(this, content_rect, style_mask);
+std::unique_ptr<Window> QtApplication::CreateWindow(const WindowSpec& spec) {
+  auto window = std::make_unique<QtWindow>(this, spec);
   if (painter_) window->SetContentPainter(painter_);
   return window;
 }

@@ -58,8 +58,7 @@ class QtApplication final : public Application {
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;
-  std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask, int backing,
-                                       bool defer) override;
+  std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) override;
 
   // How windows made from now on paint their content (see QtWindow).
   void SetContentPainter(QtWindow::ContentPainter painter);

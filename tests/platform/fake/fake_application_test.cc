@@ -200,39 +200,25 @@ TEST(FakeApplicationTest, AnActionMayReplaceTheMenuItCameFrom) {
   EXPECT_EQ(log, (std::vector<std::string>{"rebuilt"}));
 }
 
+const WindowSpec kSpec{.title = "Zelvo Installer", .content_size = {520, 520}};
+
 TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {
   FakeApplication app;
-  auto window = app.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, kBackingStoreBuffered, false);
+  auto window = app.CreateWindow(kSpec);
   auto* fake = app.windows().at(0);
   auto content = std::make_shared<RecordingContent>();
-  window->SetTitle("Zelvo Installer");
-  window->SetTitlebarAppearsTransparent(true);
-  window->SetTitleVisibility(TitleVisibility::kHidden);
-  window->SetMovableByWindowBackground(true);
   window->SetContentView(content);
-  window->SetContentSize(Size{520, 520});
-  window->SetContentMinSize(Size{520, 520});
-  window->SetContentMaxSize(Size{520, 520});
   window->Center();
   window->MakeKeyAndOrderFront();
-  EXPECT_EQ(fake->style_mask(), 0x8007u);
-  EXPECT_EQ(fake->content_rect(), (Rect{0, 0, 520, 520}));
-  EXPECT_EQ(fake->backing(), 2);
-  EXPECT_FALSE(fake->defer());
-  EXPECT_EQ(window->Title(), "Zelvo Installer");
-  EXPECT_EQ(fake->titlebar_appears_transparent(), true);
-  EXPECT_EQ(fake->title_visibility(), TitleVisibility::kHidden);
-  EXPECT_EQ(fake->movable_by_window_background(), true);
+  window->SetTitle("安装");
+  EXPECT_EQ(fake->spec(), kSpec);
+  EXPECT_EQ(window->Title(), "安装");
+  EXPECT_EQ(fake->titles_set(), std::vector<std::string>{"安装"});
   EXPECT_EQ(fake->content_view(), content);
-  EXPECT_EQ(fake->content_min_size(), (Size{520, 520}));
-  EXPECT_EQ(fake->content_max_size(), (Size{520, 520}));
   EXPECT_EQ(fake->center_count(), 1);
   EXPECT_TRUE(fake->visible());
-  EXPECT_EQ(fake->calls(),
-            (std::vector<std::string>{"SetTitle", "SetTitlebarAppearsTransparent",
-                                      "SetTitleVisibility", "SetMovableByWindowBackground",
-                                      "SetContentView", "SetContentSize", "SetContentMinSize",
-                                      "SetContentMaxSize", "Center", "MakeKeyAndOrderFront"}));
+  EXPECT_EQ(fake->calls(), (std::vector<std::string>{"SetContentView", "Center",
+                                                     "MakeKeyAndOrderFront", "SetTitle"}));
   // The content learns its size and the title-bar strip it runs under.
   EXPECT_EQ(content->frame, (Size{520, 520}));
   EXPECT_EQ(content->safe_top, kTitleBarHeight);
@@ -248,8 +234,8 @@ TEST(FakeApplicationTest, ClosingTheLastWindowAsksTheDelegateAndTerminatesOnYes)
     RecordingDelegate delegate;
     delegate.terminate_after_last_window = answer;
     app.SetDelegate(&delegate);
-    auto first = app.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, 2, false);
-    auto second = app.CreateWindow(Rect{0, 0, 100, 100}, 0x8007, 2, false);
+    auto first = app.CreateWindow(kSpec);
+    auto second = app.CreateWindow(WindowSpec{.title = "Second", .content_size = {100, 100}});
     first->MakeKeyAndOrderFront();
     second->MakeKeyAndOrderFront();
     EXPECT_TRUE(app.windows()[1]->SimulateUserClose());
@@ -263,7 +249,8 @@ TEST(FakeApplicationTest, ClosingTheLastWindowAsksTheDelegateAndTerminatesOnYes)
 
 TEST(FakeApplicationTest, AWindowWithoutCloseControlCannotBeClosedByTheUser) {
   FakeApplication app;
-  auto window = app.CreateWindow(Rect{0, 0, 10, 10}, kWindowStyleTitled, 2, false);
+  auto window = app.CreateWindow(
+      WindowSpec{.title = "No close", .content_size = {10, 10}, .closable = false});
   window->MakeKeyAndOrderFront();
   EXPECT_FALSE(app.windows()[0]->SimulateUserClose());
   EXPECT_EQ(app.terminate_count(), 0);
@@ -271,7 +258,7 @@ TEST(FakeApplicationTest, AWindowWithoutCloseControlCannotBeClosedByTheUser) {
 
 TEST(FakeApplicationTest, DestroyedWindowsLeaveTheList) {
   FakeApplication app;
-  auto window = app.CreateWindow(Rect{0, 0, 10, 10}, 0x8007, 2, false);
+  auto window = app.CreateWindow(kSpec);
   EXPECT_EQ(app.windows().size(), 1u);
   window.reset();
   EXPECT_TRUE(app.windows().empty());

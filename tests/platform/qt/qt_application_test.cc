@@ -87,15 +87,8 @@ class QtApplicationTest : public ::testing::Test {
 
   // The installer's window: 520 × 520, titled, closable, miniaturizable, full size.
   std::unique_ptr<Window> ShowWindow(std::shared_ptr<ContentView> content = nullptr) {
-    auto window = app_.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, kBackingStoreBuffered, false);
-    window->SetTitle("Zelvo Installer");
-    window->SetTitlebarAppearsTransparent(true);
-    window->SetTitleVisibility(TitleVisibility::kHidden);
-    window->SetMovableByWindowBackground(true);
+    auto window = app_.CreateWindow(AppDelegate::MakeWindowSpec(InstallerLanguage::kEn));
     if (content) window->SetContentView(content);
-    window->SetContentSize(Size{520, 520});
-    window->SetContentMinSize(Size{520, 520});
-    window->SetContentMaxSize(Size{520, 520});
     window->Center();
     window->MakeKeyAndOrderFront();
     QWidget* widget = Widget(*window);
@@ -127,7 +120,7 @@ TEST_F(QtApplicationTest, RunLaunchesTheDelegateFromTheLoopAndTerminateEndsWithZ
   std::unique_ptr<Window> window;
   delegate_.on_launch = [&] {
     loop_running_ = true;
-    window = app_.CreateWindow(Rect{0, 0, 520, 520}, 0x8007, 2, false);
+    window = app_.CreateWindow(AppDelegate::MakeWindowSpec(InstallerLanguage::kEn));
     window->MakeKeyAndOrderFront();
     app_.Terminate();
   };
