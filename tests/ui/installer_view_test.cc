@@ -35,10 +35,28 @@ TEST_F(InstallerViewTest, StartsIdleInTheSystemLanguageWithNothingRunning) {
   EXPECT_THAT(posted_, IsEmpty());
 }
 
-TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
+// What makes the coming launch fail.
+enum class Spoiler { kSomethingAtTheStatusPath, kTheScriptCannotBeWritten };
+
+void PrintTo(Spoiler c, std::ostream* os) {
+  *os << (c == Spoiler::kSomethingAtTheStatusPath ? "SomethingAtTheStatusPath"
+                                                  : "TheScriptCannotBeWritten");
+}
+
+class InstallerViewFailedLaunchTest : public InstallerViewFixture,
+                                      public ::testing::WithParamInterface<Spoiler> {};
+
+TEST_P(InstallerViewFailedLaunchTest, ShowsItsAlertAndLeavesEverythingAsItWas) {
   Show();
-  // Something already at the run's status path makes the launch refuse.
-  WriteText(StatusPathFor(CurrentInstallID()), "planted");
+  switch (GetParam()) {
+    case Spoiler::kSomethingAtTheStatusPath:
+      // Something already at the run's status path makes the launch refuse.
+      WriteText(StatusPathFor(CurrentInstallID()), "planted");
+      break;
+    case Spoiler::kTheScriptCannotBeWritten:
+      file_system_.FailWrite(temp_.path(), EACCES);
+      break;
+  }
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   Settle();
   ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
@@ -51,14 +69,9 @@ TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
 }
 
-TEST_F(InstallerViewTest, FailedWriteOfTheScriptAlsoLeavesIdle) {
-  Show();
-  file_system_.FailWrite(temp_.path(), EACCES);
-  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_TRUE(state().is_idle());
-  EXPECT_EQ(view().poll_timer(), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Causes, InstallerViewFailedLaunchTest,
+                         ::testing::Values(Spoiler::kSomethingAtTheStatusPath,
+                                           Spoiler::kTheScriptCannotBeWritten));
 
 TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   Show();
@@ -140,32 +153,48 @@ TEST_F(InstallerViewTest, AStatusWithoutItsLineFeedIsNotTheResultYet) {
   EXPECT_EQ(state(), InstallState::Succeeded());
 }
 
-TEST_F(InstallerViewTest, ReturnStartsARunOnlyFromIdle) {
-  Show();
-  EXPECT_TRUE(host().KeyDown(Key::kReturn));
-  EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
-  // The busy box is no button: Return finds nothing to press.
-  EXPECT_FALSE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
-}
+struct ReturnCase {
+  const char* name;
+  const char* run_to;  // the status of a finished run before Return; null: no run
+  bool used;           // Return found a button to press
+  bool busy_after;     // a run is going after Return
+  int terminations;
+};
 
-TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallerViewReturnTest : public InstallerViewFixture,
+                                public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(InstallerViewReturnTest, ReturnPressesOnlyAButtonWithTheShortcut) {
+  const ReturnCase& c = GetParam();
   Show();
-  RunToEnd("3\n");
-  ASSERT_EQ(state(), InstallState::Failed(3));
-  EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  if (c.run_to != nullptr) RunToEnd(c.run_to);
+  const InstallState before = state();
+  EXPECT_EQ(host().KeyDown(Key::kReturn), c.used);
   Settle();
-  EXPECT_EQ(state(), InstallState::Failed(3));
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_EQ(state().is_installing(), c.busy_after);
+  if (!c.busy_after) {
+    EXPECT_EQ(state(), before);
+  }
+  EXPECT_EQ(application_.terminate_count(), c.terminations);
+  // The busy box is no button: Return finds nothing to press.
+  if (c.busy_after) {
+    EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  }
   EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
-TEST_F(InstallerViewTest, ReturnAfterSuccessQuits) {
-  Show();
-  RunToEnd("0\n");
-  EXPECT_TRUE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(application_.terminate_count(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(States, InstallerViewReturnTest,
+                         ::testing::Values(
+                             // Idle: the install button starts a run.
+                             ReturnCase{"Idle", nullptr, true, true, 0},
+                             // Failed: no shortcut; Return must not start another run by itself.
+                             ReturnCase{"Failed", "3\n", false, false, 0},
+                             // Succeeded: Return quits.
+                             ReturnCase{"Succeeded", "0\n", true, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
   Show();
