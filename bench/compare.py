@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The driver of bench/compare.sh: measures the installer side by side with a
 bare Qt window of the same size, in the same run, and judges the figures
-against the design's budgets.
+against the budgets (bench/compare.sh lists them).
 
 Runs the two programs alternately (a warm-up pair first, then --pairs pairs,
 the order swapped every pair so that drift of the machine's load hits both),
@@ -407,15 +407,18 @@ def main():
     load_after = os.getloadavg()
 
     secs = "%g s" % args.idle_seconds
+    # Start-up is judged against the bare window drawing one line of text: the
+    # font stack is part of any window with text. (The other half of the
+    # budget, at most 0.8 x a Qt Widgets twin, waits for that twin.)
+    for mode in ("xvfb", "offscreen"):
+        t, i = med(text_floor[mode], "first_frame_ms"), med(runs[mode][1], "first_frame_ms")
+        table.add("start to first frame vs. one line of text (ms)", mode, "%.1f" % t, "%.1f" % i,
+                  "%.2f x" % (i / t), "<= 1.1 x", i <= 1.1 * t)
     for mode in ("xvfb", "offscreen"):
         bare, inst = runs[mode]
         b, i = med(bare, "first_frame_ms"), med(inst, "first_frame_ms")
-        table.add("start to first frame (ms)", mode, "%.1f" % b, "%.1f" % i, "%.2f x" % (i / b),
-                  "<= 1.5 x", i <= 1.5 * b)
-    for mode in ("xvfb", "offscreen"):
-        t, i = med(text_floor[mode], "first_frame_ms"), med(runs[mode][1], "first_frame_ms")
-        table.add("first frame, bare window with one line of text (ms)", mode, "%.1f" % t,
-                  "%.1f" % i, "%.2f x" % (i / t), "(reference)", None)
+        table.add("start to first frame vs. no text (ms)", mode, "%.1f" % b, "%.1f" % i,
+                  "%.2f x" % (i / b), "(reference)", None)
     for mode in ("xvfb", "offscreen"):
         bare, inst = runs[mode]
         b, i = med(bare, "rss_mib"), med(inst, "rss_mib")

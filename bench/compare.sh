@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Measures the installer side by side with a bare Qt 520 x 520 window and judges
-# the figures against the budgets of the design (ARCHITECTURE.md, section 8):
-# start to first frame, peak RSS and idle CPU under Xvfb and offscreen, CPU
-# while the spinner turns (a run against a local HTTPS server whose remote
-# script sleeps), and the Google Benchmark figures (frame, layout, status tick).
+# the figures against these budgets:
+#   start to first frame   at most 1.1 x the bare window drawing one line of text
+#                          (Xvfb and offscreen); at most 0.8 x a Qt Widgets twin of
+#                          the installer's window, once one exists (not measured)
+#   peak RSS               at most the bare window's + 15 MiB
+#   CPU while idle         nothing beyond the bare window's (no timer, no repaint)
+#   CPU, spinner turning   under 3 % of one core (a run against a local HTTPS
+#                          server whose remote script sleeps)
+#   one full frame         under 4 ms offscreen (Google Benchmark, with the layout
+#                          and status-tick figures beside it)
 #
 #   bench/compare.sh [--pairs N] [--idle-seconds S] [--spinner-runs N] [--markdown FILE]
 #
-# Builds in build-bench/ (Release, with the benchmark-only first-frame marker).
+# Builds in build-bench/ (Release, with the benchmark-only first-frame marker,
+# and the test hooks, whose trace tells when the spinner's run has started).
 # Runs in network and mount namespaces of its own when it can (root), so that
 # the local server's port and the runs' files in /tmp cannot meet another
 # test's. Prints a table with medians, ratios and PASS/FAIL; exit status 0 when
@@ -22,7 +29,7 @@ if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
   tools/setup
   build=build-bench
   mkdir -p "$build"
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON \
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON -DZELVO_TEST_HOOKS=ON \
     -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build/configure.log" ||
     { cat "$build/configure.log"; exit 1; }
   cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window zelvo_bench

@@ -9,14 +9,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/clock.h"
+#include "app/app_delegate.h"
 #include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dispatch.h"
 #include "platform/qt/qt_image_library.h"
@@ -31,26 +26,29 @@ namespace {
 
 constexpr double kSide = 520;
 
+// A fake desktop whose run loop, queues and images are Qt's, as the
+// application's are.
+class BenchDesktop final : public DesktopWrapper {
+ public:
+  explicit BenchDesktop(FakeDesktop& fake) : DesktopWrapper(fake) {}
+  RunLoop& run_loop() override { return run_loop_; }
+  Dispatch& dispatch() override { return dispatch_; }
+  QtImageLibrary& images() override { return images_; }
+
+ private:
+  QtRunLoop run_loop_;
+  QtDispatch dispatch_;
+  QtImageLibrary images_;
+};
+
 // The window as the application makes it, with desktop services that do
 // nothing outside the process (the view is never pressed here).
 class InstallerWindow {
  public:
-  InstallerWindow()
-      : window_(nullptr, {0, 0, kSide, kSide},
-                kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable |
-                    kWindowStyleFullSizeContentView) {
-    QtImageLibrary::SetShared(&images_);
-    desktop_.application = &application_;
-    desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
-    desktop_.run_loop = &run_loop_;
-    desktop_.dispatch = &dispatch_;
-    desktop_.notifications = &notifications_;
-    desktop_.clock = Clock::Default();
-    desktop_.file_system = FileSystem::Default();
-    desktop_.environment = &environment_;
-    desktop_.images = &images_;
+  InstallerWindow() : window_(nullptr, AppDelegate::MakeWindowSpec(InstallerLanguage::kEn)) {
+    QtImageLibrary::SetShared(&desktop_.images());
+    fake_.environment().languages = {"en-US"};
+    fake_.environment().home = "/nonexistent";
     content_ = MakeInstallerContent(desktop_, measurer_);
     window_.SetContentPainter([](QPainter& painter, ContentView& content) {
       view::QtCanvas canvas(&painter);
@@ -64,17 +62,9 @@ class InstallerWindow {
   const view::TextMeasurer& measurer() const { return measurer_; }
 
  private:
-  FakeApplication application_;
-  FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
-  FakeAppleScriptRunner apple_script_;
-  QtRunLoop run_loop_;
-  QtDispatch dispatch_;
-  NotificationCenter notifications_;
-  FakeEnvironment environment_{{"en-US"}, "/nonexistent"};
-  QtImageLibrary images_;
+  FakeDesktop fake_;
+  BenchDesktop desktop_{fake_};
   view::QtTextMeasurer measurer_;
-  Desktop desktop_;
   InstallerContent content_;
   QtWindow window_;
 };

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
+#include "platform/weak_anchor.h"
 #include "platform/window.h"
 #include "uninstall/uninstall_command.h"
 
@@ -21,10 +22,9 @@ namespace zelvo {
 // uninstall command.
 //
 // One instance for the life of the process. Main thread only. The caller keeps
-// it alive while the application runs; it must outlive every menu it installed
-// (the uninstall item targets it). The services of `desktop` outlive it.
-// Jobs and observers it leaves behind hold it weakly and do nothing once it is
-// gone.
+// it alive while the application runs. `desktop` outlives it.
+// Jobs, observers and menu items it leaves behind hold it weakly and do nothing
+// once it is gone.
 class AppDelegate final : public ApplicationDelegate {
  public:
   // Makes the content of the window: the installer view in its hosting view in
@@ -34,46 +34,50 @@ class AppDelegate final : public ApplicationDelegate {
 
   // The window's fixed content size, in points.
   static constexpr double kWindowSide = 520;
-  // Titled, closable, miniaturizable, full-size content view; not resizable.
-  static constexpr std::uint64_t kWindowStyleMask = kWindowStyleTitled | kWindowStyleClosable |
-                                                    kWindowStyleMiniaturizable |
-                                                    kWindowStyleFullSizeContentView;
   // Command and Option: the uninstall item's modifiers.
   static constexpr std::uint64_t kUninstallModifierMask = kModifierCommand | kModifierOption;
 
-  // Reads the starting language from desktop.environment (SystemDefault).
-  AppDelegate(const Desktop& desktop, ContentViewFactory make_content_view);
+  // Reads the starting language from desktop.environment() (SystemDefault).
+  AppDelegate(Desktop& desktop, ContentViewFactory make_content_view);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
   // ApplicationDelegate. In this order: activation policy regular; the main
   // menu; the language observer (registered once, never removed); the content
-  // view, sized 520 x 520 under the title bar; the window with its title and
-  // flags; the content view; the fixed content size; centred, in front, and
-  // the application activated.
+  // view, sized 520 x 520 under the title bar; the window (WindowSpec()); the
+  // content view; centred, in front, and the application activated.
   void ApplicationDidFinishLaunching() override;
   // Closing the window ends the application, but not while an uninstall runs:
   // that one ends it after its result alert.
   bool ApplicationShouldTerminateAfterLastWindowClosed() override;
 
-  // Responder: "handleUninstall:" runs HandleUninstall; "terminate:" (Quit)
-  // terminates the application, except while an uninstall runs, which ends it
-  // after its result alert. Nothing else is known.
-  bool PerformAction(const std::string& selector) override;
+  // The window: titled for `language`, 520 x 520, closable and miniaturizable.
+  static WindowSpec MakeWindowSpec(InstallerLanguage language);
 
   // Builds the complete main menu for `current_language()` and installs it.
   void BuildMenu();
-  // The observer of kInstallerLanguageChanged. Takes the object when it is a
-  // string ("zh" or "en" exactly) naming another language than the current
-  // one: stores it, rebuilds the menu and sets the window's title again.
-  // Anything else is ignored, changing nothing.
-  void HandleLanguageChanged(const Notification& notification);
+  // The observer of kInstallerLanguageChanged. A language other than the
+  // current one is stored, the menu rebuilt and the window's title set again;
+  // the current one changes nothing.
+  void HandleLanguageChanged(InstallerLanguage language);
   // The menu's uninstall command, in the current language (UninstallCommand).
   void HandleUninstall();
 
-  // The menu for `language`, as a value; Uninstall and Quit target `target`.
-  static Menu MakeMainMenu(InstallerLanguage language, Responder* target);
+  // Quit (the menu's, Command-Q): terminates the application, except while an
+  // uninstall runs, which ends it after its result alert.
+  void HandleQuit();
+
+  // What the main menu's items do.
+  struct MenuActions {
+    std::function<void()> about;
+    std::function<void()> uninstall;
+    std::function<void()> quit;
+  };
+  // The menu for `language`, as a value: one untitled application menu with
+  // About (role about), Uninstall (Command-Option-Delete) and Quit (role quit,
+  // Command-Q), separated by separators.
+  static Menu MakeMainMenu(InstallerLanguage language, MenuActions actions);
 
   InstallerLanguage current_language() const { return current_language_; }
   bool is_uninstalling() const { return uninstall_.is_uninstalling(); }
@@ -81,14 +85,14 @@ class AppDelegate final : public ApplicationDelegate {
   Window* window() const { return window_.get(); }
 
  private:
-  Desktop desktop_;
+  Desktop& desktop_;
   ContentViewFactory make_content_view_;
   std::unique_ptr<Window> window_;
   InstallerLanguage current_language_;
   UninstallCommand uninstall_;
-  // Observers hold this weakly: a notification after the delegate is gone does
-  // nothing.
-  std::shared_ptr<AppDelegate*> self_ = std::make_shared<AppDelegate*>(this);
+  // The observer and the menu's uninstall item hold the delegate through this:
+  // after it is gone they do nothing. Last, so it is cut first.
+  WeakAnchor<AppDelegate> anchor_{this};
 };
 
 }  // namespace zelvo

@@ -1,6 +1,5 @@
-// AppEntry: the installer's process. Wires the Qt implementations of the
-// desktop seams into one Desktop, makes the one AppDelegate the application's
-// delegate and runs the event loop.
+// AppEntry: the installer's process. Makes the Qt desktop, makes the one
+// AppDelegate the application's delegate and runs the event loop.
 
 #include <QApplication>
 #include <QPainter>
@@ -9,22 +8,15 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "app/test_trace.h"
-#include "platform/clock.h"
+#include "install/terminal_launcher.h"
 #include "platform/desktop.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
 #include "platform/qt/font_config_warmer.h"
-#include "platform/qt/qt_alert_presenter.h"
-#include "platform/qt/qt_apple_script_runner.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_dispatch.h"
-#include "platform/qt/qt_environment.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_image_library.h"
-#include "platform/qt/qt_run_loop.h"
 #include "platform/qt/qt_text_measurer.h"
-#include "platform/qt/qt_workspace.h"
 #include "ui/installer_view.h"
 #include "uninstall/shell_runner.h"
 #ifdef ZELVO_BENCHMARK_HOOKS
@@ -40,7 +32,8 @@ int main(int argc, char** argv) {
   FontConfigWarmer font_config;
 
   QApplication qt_app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
+  const ApplicationIdentity identity = InstallerIdentity();
+  QApplication::setApplicationName(QString::fromStdString(identity.name));
   // The desktop entry's name: Wayland shells find the window's icon through it.
   QApplication::setDesktopFileName(QStringLiteral("com.zelvo.Installer"));
 #ifdef ZELVO_BENCHMARK_HOOKS
@@ -48,53 +41,51 @@ int main(int argc, char** argv) {
   QtFirstFrameMarker::InstallFromEnvironment();
 #endif
 
-  QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
-  QtImageLibrary::SetShared(&images);
-  QtApplication application(&images);
-  QtRunLoop run_loop;
-  QtDispatch dispatch;
-  QtAlertPresenter qt_alerts(&run_loop);
-  QtWorkspace workspace;
-  QtAppleScriptRunner apple_script;
-  QtEnvironment environment;
+  QtDesktop::Options options;
+  options.identity = identity;
+#ifdef ZELVO_TEST_HOOKS
+  // Builds for tests only: the images may come from elsewhere.
+  options.images = QtImageLibrary::OptionsFromEnvironment();
+#endif
+#ifdef __APPLE__
+  options.window_closing_script = [](const std::string& install_id) {
+    return TerminalLauncher::WindowClosingScript(install_id);
+  };
+#endif
+  std::unique_ptr<QtDesktop> qt_desktop = QtDesktop::Create(std::move(options));
+  QtImageLibrary::SetShared(&qt_desktop->images());
   view::QtTextMeasurer measurer;
+  Desktop* desktop = qt_desktop.get();
 
-  Desktop desktop;
-  desktop.application = &application;
-  desktop.alerts = &qt_alerts;
-  desktop.workspace = &workspace;
-  desktop.apple_script = &apple_script;
-  desktop.run_loop = &run_loop;
-  desktop.dispatch = &dispatch;
-  desktop.notifications = NotificationCenter::Default();
-  desktop.clock = Clock::Default();
-  desktop.file_system = FileSystem::Default();
-  desktop.environment = &environment;
-  desktop.images = &images;
-  desktop.temp_directory = "/tmp";
-
-  // The end-to-end tests' probe; see TestTrace. Off unless the test-only
-  // variable is set.
+  // The end-to-end tests' probe; see TestTrace. Only in builds for tests, and
+  // off there unless the test-only variable is set.
   std::shared_ptr<TestTrace> trace;
-  std::unique_ptr<AlertPresenter> traced_alerts;
+  std::unique_ptr<Desktop> traced_desktop;
+#ifdef ZELVO_TEST_HOOKS
   if (const char* trace_path = std::getenv(TestTrace::kTraceFileVariable)) {
     trace = TestTrace::Open(trace_path);
     if (trace) {
-      traced_alerts = TestTrace::WrapAlerts(trace, &qt_alerts);
-      desktop.alerts = traced_alerts.get();
+      traced_desktop = TestTrace::WrapDesktop(trace, *qt_desktop);
+      desktop = traced_desktop.get();
     }
   }
+#endif
 
+  QtApplication& application = qt_desktop->application();
   application.SetContentPainter([](QPainter& painter, ContentView& content) {
     view::QtCanvas canvas(&painter);
     content.Draw(canvas);
   });
 
-  AppDelegate delegate(desktop, [&desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
-    if (!trace) return MakeInstallerHostingView(desktop, measurer);
-    InstallerContent content = MakeInstallerContent(desktop, measurer);
-    const InstallerView* view = content.view;
-    return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
+  AppDelegate delegate(*desktop, [desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
+    InstallerContent content = MakeInstallerContent(*desktop, measurer);
+#ifdef ZELVO_TEST_HOOKS
+    if (trace) {
+      const InstallerView* view = content.view;
+      return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
+    }
+#endif
+    return content.host;
   });
   application.SetDelegate(&delegate);
   font_config.Wait();  // the launch lays the window's texts out

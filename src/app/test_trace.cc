@@ -125,6 +125,16 @@ class TracingAlertPresenter final : public AlertPresenter {
   AlertPresenter* alerts_;
 };
 
+class TracingDesktop final : public DesktopWrapper {
+ public:
+  TracingDesktop(std::shared_ptr<TestTrace> trace, Desktop& desktop)
+      : DesktopWrapper(desktop), alerts_(std::move(trace), &desktop.alerts()) {}
+  AlertPresenter& alerts() override { return alerts_; }
+
+ private:
+  TracingAlertPresenter alerts_;
+};
+
 }  // namespace
 
 std::shared_ptr<TestTrace> TestTrace::Open(const std::string& path) {
@@ -153,9 +163,9 @@ std::shared_ptr<ContentView> TestTrace::WrapContent(std::shared_ptr<TestTrace> t
   return std::make_shared<TracingContentView>(std::move(trace), std::move(host), std::move(state));
 }
 
-std::unique_ptr<AlertPresenter> TestTrace::WrapAlerts(std::shared_ptr<TestTrace> trace,
-                                                      AlertPresenter* alerts) {
-  return std::make_unique<TracingAlertPresenter>(std::move(trace), alerts);
+std::unique_ptr<Desktop> TestTrace::WrapDesktop(std::shared_ptr<TestTrace> trace,
+                                                Desktop& desktop) {
+  return std::make_unique<TracingDesktop>(std::move(trace), desktop);
 }
 
 }  // namespace zelvo

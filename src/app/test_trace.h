@@ -7,6 +7,7 @@
 
 #include "install/install_state.h"
 #include "platform/alert.h"
+#include "platform/desktop.h"
 #include "platform/view/hosting_view.h"
 #include "platform/window.h"
 
@@ -51,9 +52,9 @@ class TestTrace {
   static std::shared_ptr<ContentView> WrapContent(std::shared_ptr<TestTrace> trace,
                                                   std::shared_ptr<view::HostingView> host,
                                                   std::function<InstallState()> state);
-  // Reports every alert before it comes up and its answer after.
-  static std::unique_ptr<AlertPresenter> WrapAlerts(std::shared_ptr<TestTrace> trace,
-                                                    AlertPresenter* alerts);
+  // `desktop`, whose alerts are reported before they come up and their answers
+  // after. `desktop` must outlive the wrapper.
+  static std::unique_ptr<Desktop> WrapDesktop(std::shared_ptr<TestTrace> trace, Desktop& desktop);
 
  private:
   explicit TestTrace(int fd) : fd_(fd) {}

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "build_config.h"
 #include "platform/alert.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
-#include "platform/workspace.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 namespace {
@@ -26,13 +27,13 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
-void ShowFailure(const L10n& l, const Desktop& desktop, const Status& error,
+void ShowFailure(const L10n& l, Desktop& desktop, const Status& error,
                  const std::string& install_command) {
   Alert alert;
   alert.SetMessageText(l.TerminalFailTitle());
   alert.SetInformativeText(l.TerminalFailBody(error.message(), install_command));
   alert.AddButtonWithTitle(l.ButtonGotIt());
-  desktop.alerts->RunModal(alert);  // the answer changes nothing
+  desktop.alerts().RunModal(alert);  // the answer changes nothing
 }
 
 }  // namespace
@@ -105,18 +106,17 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
   return text;
 }
 
-std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
-                                                                 const Desktop& desktop) {
+std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop) {
   const std::string command = InstallCommand(InstallScriptURL());
-  const std::string install_id = InstallID(desktop.clock->SecondsSince1970());
-  const std::string script_path = ScriptPath(desktop.temp_directory, install_id);
-  const std::string status_path = StatusPath(desktop.temp_directory, install_id);
+  const std::string install_id = InstallID(desktop.clock().SecondsSince1970());
+  const std::string script_path = ScriptPath(desktop.temp_directory(), install_id);
+  const std::string status_path = StatusPath(desktop.temp_directory(), install_id);
   const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
-  FileSystem& fs = *desktop.file_system;
+  FileSystem& fs = desktop.file_system();
 
   // Everything below relies on the sticky bit: without it another user could
   // rename their own file onto either path after we made ours.
-  Status status = CheckTempDirectory(fs, desktop.temp_directory);
+  Status status = CheckTempDirectory(fs, desktop.temp_directory());
   if (!status.ok()) {
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
@@ -140,7 +140,8 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
-  desktop.workspace->OpenFile(script_path);  // a failed open shows as a run that never ends
+  // A failed open shows as a run that never ends.
+  desktop.terminal().Open(TerminalRun{install_id, script_path});
   return Handle{StatusFile{status_path, created.identity}, install_id};
 }
 
@@ -184,8 +185,21 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
   return source;
 }
 
-void TerminalLauncher::CloseWindow(const std::string& install_id, AppleScriptRunner& runner) {
-  runner.Execute(WindowClosingScript(install_id));
+void TerminalLauncher::ShowLaunchFailure(const L10n& l, Desktop& desktop, const Status& error) {
+  ShowFailure(l, desktop, error, InstallCommand(InstallScriptURL()));
+}
+
+void TerminalLauncher::RemoveRunFiles(FileSystem& fs, const std::string& temp_dir,
+                                      const std::string& install_id) {
+  // In the sticky directory only our own entries can be removed by us: a file
+  // another user made at a name after ours went stays where it is.
+  fs.Remove(ScriptPath(temp_dir, install_id));
+  fs.Remove(StatusPath(temp_dir, install_id));
+}
+
+void TerminalLauncher::CloseWindow(const std::string& install_id, Desktop& desktop) {
+  desktop.terminal().Close(
+      TerminalRun{install_id, ScriptPath(desktop.temp_directory(), install_id)});
 }
 
 }  // namespace zelvo

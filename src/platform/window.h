@@ -26,20 +26,23 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// Window style flags, as the desktop numbers them.
-inline constexpr std::uint64_t kWindowStyleTitled = 1;
-inline constexpr std::uint64_t kWindowStyleClosable = 2;
-inline constexpr std::uint64_t kWindowStyleMiniaturizable = 4;
-inline constexpr std::uint64_t kWindowStyleResizable = 8;
-inline constexpr std::uint64_t kWindowStyleFullSizeContentView = 0x8000;
-
-inline constexpr int kBackingStoreBuffered = 2;
-
-enum class TitleVisibility { kVisible = 0, kHidden = 1 };
-
-// Height of the title-bar strip that a full-size content view runs under. The
-// content's safe area starts below it.
+// Height of the title-bar strip that the content runs under. The content's
+// safe area starts below it.
 inline constexpr double kTitleBarHeight = 28;
+
+// A window as the installer asks for one. Its content is exactly
+// `content_size` and runs under a transparent title-bar strip (kTitleBarHeight
+// points at its top) that shows no title, only the window controls: close and
+// minimise work as said here, zoom is shown disabled, since the window is never
+// resized. Dragging the content's background moves the window. The title still
+// names the window to the window system.
+struct WindowSpec {
+  std::string title;
+  Size content_size;
+  bool closable = true;
+  bool miniaturizable = true;
+  bool operator==(const WindowSpec&) const = default;
+};
 
 enum class Key { kReturn, kEscape, kOther };
 
@@ -95,20 +98,17 @@ class ContentView {
   }
 };
 
-// A top-level window. Main thread only. Owned by whoever created it; closing it
-// by its close control tells the application (which may end the process).
+// A top-level window made from a WindowSpec (Application::CreateWindow). Main
+// thread only. Owned by whoever created it; closing it by its close control
+// tells the application (which may end the process).
 class Window {
  public:
   virtual ~Window() = default;
   virtual void SetTitle(const std::string& title) = 0;
   virtual std::string Title() const = 0;
-  virtual void SetTitlebarAppearsTransparent(bool transparent) = 0;
-  virtual void SetTitleVisibility(TitleVisibility visibility) = 0;
-  virtual void SetMovableByWindowBackground(bool movable) = 0;
+  // Shows `view`, giving it the content size and the strip's height as its
+  // unsafe top.
   virtual void SetContentView(std::shared_ptr<ContentView> view) = 0;
-  virtual void SetContentSize(Size size) = 0;
-  virtual void SetContentMinSize(Size size) = 0;
-  virtual void SetContentMaxSize(Size size) = 0;
   virtual void Center() = 0;
   virtual void MakeKeyAndOrderFront() = 0;
 };

@@ -119,9 +119,9 @@ void InstallerView::TriggerInstall() {
 
 void InstallerView::Quit() {
   if (current_install_id_) {
-    TerminalLauncher::CloseWindow(*current_install_id_, *desktop_.apple_script);
+    TerminalLauncher::CloseWindow(*current_install_id_, desktop_);
   }
-  desktop_.application->Terminate();
+  desktop_.application().Terminate();
 }
 
 void InstallerView::Retry() {
@@ -131,10 +131,10 @@ void InstallerView::Retry() {
 
 void InstallerView::StartPolling(const StatusFile& status_file) {
   if (poll_timer_) poll_timer_->Invalidate();
-  std::weak_ptr<InstallerView> weak = weak_from_this();
-  FileSystem* file_system = desktop_.file_system;
-  Dispatch* dispatch = desktop_.dispatch;
-  poll_timer_ = desktop_.run_loop->ScheduleTimer(
+  WeakAnchor<InstallerView>::Ref weak = anchor_.Weak();
+  FileSystem* file_system = &desktop_.file_system();
+  Dispatch* dispatch = &desktop_.dispatch();
+  poll_timer_ = desktop_.run_loop().ScheduleTimer(
       kPollIntervalSeconds, /*repeats=*/true,
       [weak, status_file, file_system, dispatch](Timer& timer) {
         const StatusCheck check = CheckStatusFile(*file_system, status_file);
@@ -143,7 +143,7 @@ void InstallerView::StartPolling(const StatusFile& status_file) {
         timer.Invalidate();
         const int64_t code = check.exit_code;
         dispatch->MainAsync([weak, code] {
-          if (std::shared_ptr<InstallerView> self = weak.lock()) self->FinishRun(code);
+          if (InstallerView* self = weak.Get()) self->FinishRun(code);
         });
       });
 }
@@ -153,7 +153,7 @@ void InstallerView::FinishRun(int64_t exit_code) {
     install_state_ = exit_code == 0 ? InstallState::Succeeded() : InstallState::Failed(exit_code);
   });
   // Bring the window in front of the terminal so the user can press quit.
-  if (exit_code == 0) desktop_.application->ActivateIgnoringOtherApps(true);
+  if (exit_code == 0) desktop_.application().ActivateIgnoringOtherApps(true);
 }
 
 }  // namespace zelvo

@@ -19,12 +19,12 @@ using view::Node;
 using view::VAlign;
 using view::Weight;
 
-std::shared_ptr<InstallerView> InstallerView::Create(const Desktop& desktop) {
+std::shared_ptr<InstallerView> InstallerView::Create(Desktop& desktop) {
   return std::shared_ptr<InstallerView>(new InstallerView(desktop));
 }
 
-InstallerView::InstallerView(const Desktop& desktop)
-    : desktop_(desktop), language_(SystemDefault(*desktop.environment)) {}
+InstallerView::InstallerView(Desktop& desktop)
+    : desktop_(desktop), language_(SystemDefault(desktop.environment())) {}
 
 InstallerView::~InstallerView() {
   // The run loop keeps a scheduled timer alive; stop it so that no tick outlives
@@ -48,7 +48,7 @@ Node InstallerView::Body() {
                       })
       // Posts after every real change of the language, never at first display.
       .OnChange(std::string(RawValue(language_)),
-                [this](const std::string& raw_value) { PostLanguageChanged(raw_value); });
+                [this](const std::string&) { PostLanguageChanged(); });
 }
 
 Node InstallerView::MainColumn(const L10n& l) {
@@ -83,8 +83,8 @@ Node InstallerView::LogoBlock() const {
           .Shadow(Theme::Tint(Theme::kBrandPrimary, 0.2), 18, 0, 8);
 
   // The application's own icon first, then the product logo, then the monogram.
-  std::optional<ImageInfo> image = desktop_.images->ImageNamed("AppIcon");
-  if (!image) image = desktop_.images->ImageNamed("zelvo-logo");
+  std::optional<ImageInfo> image = desktop_.images().ImageNamed("AppIcon");
+  if (!image) image = desktop_.images().ImageNamed("zelvo-logo");
   const Node logo =
       image ? view::NamedImage(*image, 14).Frame(60, 60)
             : view::Text("Z").Font(40, Weight::kBold, Design::kRounded).Foreground(Color::White());
@@ -133,26 +133,17 @@ Node InstallerView::Footer(const L10n& l) {
 }
 
 void InstallerView::Animate(const view::Animation& animation, const std::function<void()>& mutate) {
-  if (host_ != nullptr) {
-    host_->WithAnimation(animation, mutate);
-  } else {
-    mutate();
-  }
+  host_->WithAnimation(animation, mutate);
 }
 
-InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer) {
+InstallerContent MakeInstallerContent(Desktop& desktop, const view::TextMeasurer& measurer) {
   std::shared_ptr<InstallerView> view = InstallerView::Create(desktop);
   InstallerView* raw = view.get();
   // The body function holds the only owning reference: the host owns the view.
   auto host = std::make_shared<view::HostingView>(
-      [owned = std::move(view)] { return owned->Body(); }, *desktop.run_loop, measurer);
+      [owned = std::move(view)] { return owned->Body(); }, desktop.run_loop(), measurer);
   raw->AttachHost(host.get());
   return InstallerContent{std::move(host), raw};
-}
-
-std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
-                                                            const view::TextMeasurer& measurer) {
-  return MakeInstallerContent(desktop, measurer).host;
 }
 
 }  // namespace zelvo

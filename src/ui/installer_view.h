@@ -17,6 +17,7 @@
 #include "platform/view/hosting_view.h"
 #include "platform/view/node.h"
 #include "platform/view/text_measurer.h"
+#include "platform/weak_anchor.h"
 
 namespace zelvo {
 
@@ -25,7 +26,7 @@ namespace zelvo {
 // install button, footer, language toggle).
 //
 // State, all of it owned here and kept across rebuilds:
-//   language            starts from SystemDefault(*desktop.environment), read once
+//   language            starts from SystemDefault(desktop.environment()), read once
 //   install_state       starts idle; moved by the install button and the poll tick
 //   poll_timer          the 0.6 s timer of the latest run; never cleared, only stopped
 //   current_install_id  the latest successful launch's ID; never cleared
@@ -33,11 +34,11 @@ namespace zelvo {
 // Ownership: made by MakeInstallerContent, owned by the HostingView that shows
 // it (through the body function), so it lives exactly as long as that host. It
 // asks the host to rebuild (animated) after each state change. Its timer and
-// the work it queues hold it weakly: once the host (and with it this view) is
-// gone they do nothing, and the destructor stops the poll timer.
+// the work it queues hold it through its WeakAnchor: once the host (and with it
+// this view) is gone they do nothing, and the destructor stops the poll timer.
 //
-// Main thread only. The Desktop's services must outlive the view.
-class InstallerView : public std::enable_shared_from_this<InstallerView> {
+// Main thread only. The desktop must outlive the view.
+class InstallerView {
  public:
   // Tags of the nodes whose frames tests and tools look up.
   static constexpr char kTagBackground[] = "background";
@@ -53,8 +54,8 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   static constexpr char kTagLangEn[] = "langButton.en";
   static constexpr char kTagLangDot[] = "languageToggle.dot";
 
-  // Use MakeInstallerContent; the view must be owned by a shared_ptr.
-  static std::shared_ptr<InstallerView> Create(const Desktop& desktop);
+  // Use MakeInstallerContent, which gives the view to its host.
+  static std::shared_ptr<InstallerView> Create(Desktop& desktop);
   ~InstallerView();
   InstallerView(const InstallerView&) = delete;
   InstallerView& operator=(const InstallerView&) = delete;
@@ -64,7 +65,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   view::Node Body();
 
   // The host that shows this view; state changes rebuild it. Not owning (the
-  // host owns the view). Without a host, changes are only stored.
+  // host owns the view). Attached by MakeInstallerContent, before any change.
   void AttachHost(view::HostingView* host) { host_ = host; }
 
   // Read-only state, for the application and tests.
@@ -74,7 +75,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   const std::optional<std::string>& current_install_id() const { return current_install_id_; }
 
  private:
-  explicit InstallerView(const Desktop& desktop);
+  explicit InstallerView(Desktop& desktop);
 
   // Layout blocks (installer_view.cc).
   view::Node MainColumn(const L10n& l);
@@ -100,18 +101,21 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   view::Node LanguageToggle();
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
-  void PostLanguageChanged(const std::string& raw_value);
+  void PostLanguageChanged();
 
-  // Changes state inside `animation` through the host, or directly without one.
+  // Changes state inside `animation` through the host.
   void Animate(const view::Animation& animation, const std::function<void()>& mutate);
 
-  Desktop desktop_;
+  Desktop& desktop_;
   view::HostingView* host_ = nullptr;
 
   InstallerLanguage language_;
   InstallState install_state_;
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
+  // The poll timer and the work it queues hold the view through this. Last, so
+  // it is cut first.
+  WeakAnchor<InstallerView> anchor_{this};
 };
 
 // The window's content: the host, which owns the view, and the view itself
@@ -122,13 +126,9 @@ struct InstallerContent {
 };
 
 // Creates the InstallerView and the HostingView that shows and owns it. The
-// host's run loop is desktop.run_loop; `measurer` must outlive the host. The
+// host's run loop is desktop.run_loop(); `measurer` must outlive the host. The
 // caller gives the host its frame (SetFrameSize) before it is drawn.
-InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer);
-
-// The same, for the window: only the host.
-std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
-                                                            const view::TextMeasurer& measurer);
+InstallerContent MakeInstallerContent(Desktop& desktop, const view::TextMeasurer& measurer);
 
 }  // namespace zelvo
 

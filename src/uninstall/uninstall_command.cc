@@ -6,7 +6,7 @@
 
 namespace zelvo {
 
-UninstallCommand::UninstallCommand(const Desktop& desktop) : desktop_(desktop) {}
+UninstallCommand::UninstallCommand(Desktop& desktop) : desktop_(desktop) {}
 
 Alert UninstallCommand::ConfirmationAlert(const L10n& l) {
   Alert alert;
@@ -14,7 +14,7 @@ Alert UninstallCommand::ConfirmationAlert(const L10n& l) {
   alert.SetInformativeText(l.UninstallConfirmMessage());
   alert.SetAlertStyle(AlertStyle::kWarning);
   alert.AddButtonWithTitle(l.UninstallButton());
-  alert.AddButtonWithTitle(l.ButtonCancel());
+  alert.AddCancelButtonWithTitle(l.ButtonCancel());
   return alert;
 }
 
@@ -34,29 +34,29 @@ Alert UninstallCommand::ResultAlert(const L10n& l, bool all_ok) {
 }
 
 void UninstallCommand::Handle(InstallerLanguage language) {
-  if (state_->is_uninstalling) return;
+  if (is_uninstalling_) return;
   const L10n l(language);
-  if (desktop_.alerts->RunModal(ConfirmationAlert(l)) != kAlertFirstButtonReturn) return;
-  state_->is_uninstalling = true;
+  if (desktop_.alerts().RunModal(ConfirmationAlert(l)) != kAlertFirstButtonReturn) return;
+  is_uninstalling_ = true;
 
-  // The job copies what it needs: the services outlive it, the command may not.
-  const Desktop desktop = desktop_;
-  std::weak_ptr<State> state = state_;
-  desktop_.dispatch->GlobalAsync(QosClass::kUserInitiated, [desktop, state, language] {
-    const Uninstaller::Report report =
-        Uninstaller::Run(desktop.environment->HomeDirectory(), *desktop.file_system);
-    const bool all_ok = report.all_ok;
-    desktop.dispatch->MainAsync(
-        [desktop, state, language, all_ok] { Finish(desktop, state, language, all_ok); });
-  });
+  // The job holds the desktop, which outlives it; the command may not.
+  Desktop* desktop = &desktop_;
+  desktop_.dispatch().GlobalAsync(
+      QosClass::kUserInitiated, [desktop, weak = anchor_.Weak(), language] {
+        const Uninstaller::Report report =
+            Uninstaller::Run(desktop->environment().HomeDirectory(), desktop->file_system());
+        const bool all_ok = report.all_ok;
+        desktop->dispatch().MainAsync(
+            [desktop, weak, language, all_ok] { Finish(*desktop, weak, language, all_ok); });
+      });
 }
 
-void UninstallCommand::Finish(const Desktop& desktop, const std::weak_ptr<State>& state,
+void UninstallCommand::Finish(Desktop& desktop, const WeakAnchor<UninstallCommand>::Ref& command,
                               InstallerLanguage language, bool all_ok) {
-  if (std::shared_ptr<State> alive = state.lock()) alive->is_uninstalling = false;
+  if (UninstallCommand* self = command.Get()) self->is_uninstalling_ = false;
   // Whatever the answer, the application ends after the result.
-  desktop.alerts->RunModal(ResultAlert(L10n(language), all_ok));
-  desktop.application->Terminate();
+  desktop.alerts().RunModal(ResultAlert(L10n(language), all_ok));
+  desktop.application().Terminate();
 }
 
 }  // namespace zelvo

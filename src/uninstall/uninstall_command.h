@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "platform/alert.h"
 #include "platform/desktop.h"
+#include "platform/weak_anchor.h"
 
 namespace zelvo {
 
@@ -17,18 +18,16 @@ namespace zelvo {
 // outcome.
 //
 // Owned by the application delegate, which holds the command's one piece of
-// state, the "uninstalling" flag, through it. The background job holds that
-// state only weakly: when the result comes back after the owner is gone, the
-// flag is left alone, and the result alert and the termination happen all the
-// same. The job touches no user-interface object.
+// state, the "uninstalling" flag, through it. The background job holds the
+// command through its WeakAnchor: when the result comes back after the command
+// is gone, the flag is left alone, and the result alert and the termination
+// happen all the same. The job touches no user-interface object.
 //
-// Main thread only (Handle, the alerts, every read and write of the flag). The
-// services of `desktop` outlive the command and every job it queued; the
-// dispatch, alert presenter, application, environment and file system must be
-// set.
+// Main thread only (Handle, the alerts, every read and write of the flag).
+// `desktop` outlives the command and every job it queued.
 class UninstallCommand {
  public:
-  explicit UninstallCommand(const Desktop& desktop);
+  explicit UninstallCommand(Desktop& desktop);
   UninstallCommand(const UninstallCommand&) = delete;
   UninstallCommand& operator=(const UninstallCommand&) = delete;
 
@@ -42,23 +41,21 @@ class UninstallCommand {
   void Handle(InstallerLanguage language);
 
   // True from the user's confirmation until the result reaches the main queue.
-  bool is_uninstalling() const { return state_->is_uninstalling; }
+  bool is_uninstalling() const { return is_uninstalling_; }
 
   // The alerts, as values, for tests and for the job.
   static Alert ConfirmationAlert(const L10n& l);
   static Alert ResultAlert(const L10n& l, bool all_ok);
 
  private:
-  struct State {
-    bool is_uninstalling = false;
-  };
-
-  // On the main queue, with the uninstaller's outcome.
-  static void Finish(const Desktop& desktop, const std::weak_ptr<State>& state,
+  // On the main queue, with the uninstaller's outcome; `command` may be gone.
+  static void Finish(Desktop& desktop, const WeakAnchor<UninstallCommand>::Ref& command,
                      InstallerLanguage language, bool all_ok);
 
-  Desktop desktop_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  Desktop& desktop_;
+  bool is_uninstalling_ = false;
+  // The job holds the command through this. Last, so it is cut first.
+  WeakAnchor<UninstallCommand> anchor_{this};
 };
 
 }  // namespace zelvo

@@ -6,50 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_image_library.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/fake/manual_clock.h"
-#include "platform/fake/manual_run_loop.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/window.h"
 
 namespace zelvo::testing {
 
-// Every service of the desktop as a fake; `desktop` points at them. The file
-// system is the real one unless a test swaps in a wrapper.
-struct FakeDesktop {
-  FakeDesktop() {
-    desktop.application = &application;
-    desktop.alerts = &alerts;
-    desktop.workspace = &workspace;
-    desktop.apple_script = &apple_script;
-    desktop.run_loop = &loop;
-    desktop.dispatch = &loop;
-    desktop.notifications = &notifications;
-    desktop.clock = &clock;
-    desktop.file_system = FileSystem::Default();
-    desktop.environment = &environment;
-    desktop.images = &images;
-  }
-  FakeDesktop(const FakeDesktop&) = delete;
-  FakeDesktop& operator=(const FakeDesktop&) = delete;
-
-  ManualRunLoop loop;
-  FakeApplication application;
-  FakeAlertPresenter alerts;
-  FakeWorkspace workspace;
-  FakeAppleScriptRunner apple_script;
-  NotificationCenter notifications;
-  ManualClock clock;
-  FakeEnvironment environment;
-  FakeImageLibrary images;
-  Desktop desktop;
-};
+using ::zelvo::FakeDesktop;
 
 // A window's content that records what the window told it.
 class RecordingContentView final : public ContentView {

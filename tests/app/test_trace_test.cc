@@ -10,6 +10,7 @@
 
 #include "install/install_state.h"
 #include "platform/fake/fake_alert_presenter.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/fake/fixed_text_measurer.h"
 #include "platform/fake/manual_run_loop.h"
 #include "platform/view/hosting_view.h"
@@ -93,9 +94,11 @@ TEST_F(TestTraceTest, ReportsStateAndButtonOnlyWhenTheyChange) {
 }
 
 TEST_F(TestTraceTest, ReportsAlertsAndTheirAnswers) {
-  FakeAlertPresenter alerts;
+  FakeDesktop desktop;
+  FakeAlertPresenter& alerts = desktop.alerts();
   alerts.QueueAnswer(kAlertFirstButtonReturn + 1);
-  std::unique_ptr<AlertPresenter> traced = TestTrace::WrapAlerts(trace_, &alerts);
+  std::unique_ptr<Desktop> traced_desktop = TestTrace::WrapDesktop(trace_, desktop);
+  AlertPresenter* traced = &traced_desktop->alerts();
   Alert alert;
   alert.SetMessageText("Two\nlines");
   alert.SetInformativeText("Run\nthis");

@@ -1,9 +1,10 @@
 // A small program that puts the platform layer in front of a real X server, for
 // the end-to-end tests (platform_e2e.py):
 //
-//   platform_probe open FILE          QtWorkspace::OpenFile; status 0 if started
-//   platform_probe close-windows NAME runs the terminal-window-closing script
-//                                     for NAME; prints how many windows it asked
+//   platform_probe open FILE          QtTerminal::Open of a run with that script;
+//                                     status 0 if started
+//   platform_probe close-windows NAME QtTerminal::Close of the run with the ID
+//                                     NAME; prints how many windows it asked
 //   platform_probe window             the installer's window (520 × 520, as the
 //                                     application makes it) on a QtApplication
 //                                     whose delegate ends it with the last window;
@@ -17,11 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "install/terminal_launcher.h"
-#include "platform/qt/qt_apple_script_runner.h"
+#include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
-#include "platform/qt/qt_workspace.h"
+#include "platform/qt/qt_terminal.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
 
   void ApplicationDidFinishLaunching() override {
     app_->SetActivationPolicy(zelvo::ActivationPolicy::kRegular);
-    window_ = app_->CreateWindow(zelvo::Rect{0, 0, 520, 520}, 0x8007, zelvo::kBackingStoreBuffered,
-                                 false);
-    window_->SetTitle("Zelvo Installer");
-    window_->SetTitlebarAppearsTransparent(true);
-    window_->SetTitleVisibility(zelvo::TitleVisibility::kHidden);
-    window_->SetMovableByWindowBackground(true);
-    window_->SetContentSize(zelvo::Size{520, 520});
-    window_->SetContentMinSize(zelvo::Size{520, 520});
-    window_->SetContentMaxSize(zelvo::Size{520, 520});
+    window_ = app_->CreateWindow(zelvo::AppDelegate::MakeWindowSpec(zelvo::InstallerLanguage::kEn));
     window_->Center();
     window_->MakeKeyAndOrderFront();
     app_->ActivateIgnoringOtherApps(true);
@@ -51,7 +44,6 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
     std::fflush(stdout);
     return true;
   }
-  bool PerformAction(const std::string&) override { return false; }
 
  private:
   zelvo::QtApplication* app_;
@@ -70,19 +62,19 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "open" && argc == 3) {
     QCoreApplication app(argc, argv);
-    return zelvo::QtWorkspace().OpenFile(argv[2]) ? 0 : 1;
+    return zelvo::QtTerminal().Open(zelvo::TerminalRun{"", argv[2]}) ? 0 : 1;
   }
   if (mode == "close-windows" && argc == 3) {
     QCoreApplication app(argc, argv);
-    zelvo::QtAppleScriptRunner runner;
-    runner.Execute(zelvo::TerminalLauncher::WindowClosingScript(argv[2]));
-    std::printf("%d\n", runner.last_windows_asked());
+    zelvo::QtTerminal terminal;
+    terminal.Close(zelvo::TerminalRun{argv[2], ""});
+    std::printf("%d\n", terminal.last_windows_asked());
     return 0;
   }
   if (mode == "window" && argc == 2) {
     QApplication app(argc, argv);
     zelvo::QtImageLibrary images;
-    zelvo::QtApplication application(&images);
+    zelvo::QtApplication application(zelvo::InstallerIdentity(), &images);
     application.SetContentPainter([](QPainter& painter, zelvo::ContentView&) {
       painter.fillRect(QRect(0, 0, 520, 520), QColor(0x0a, 0x12, 0x0f));
     });

@@ -15,11 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "install/terminal_launcher.h"
-#include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/fake/fault_injecting_file_system.h"
-#include "platform/fake/manual_clock.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/file_system.h"
 #include "testing/temp_dir.h"
 
@@ -49,12 +45,8 @@ std::string LinkTarget(const std::string& path) {
 class LaunchTest : public ::testing::Test {
  protected:
   LaunchTest() {
-    desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.clock = &clock_;  // 1734230400.9
-    desktop_.file_system = &fs_;
     tmp_.MakeSticky();
-    desktop_.temp_directory = tmp_.path();
+    desktop_.set_temp_directory(tmp_.path());
   }
 
   std::string script_path() const { return tmp_ / (std::string(kId) + ".command"); }
@@ -73,13 +65,13 @@ class LaunchTest : public ::testing::Test {
     return false;
   }
 
-  TempDir tmp_;        // the stand-in for /tmp
-  TempDir elsewhere_;  // where planted links point
-  FaultInjectingFileSystem fs_{FileSystem::Default()};
-  FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
-  ManualClock clock_;
-  Desktop desktop_;
+  TempDir tmp_;          // the stand-in for /tmp
+  TempDir elsewhere_;    // where planted links point
+  FakeDesktop desktop_;  // its clock reads 1734230400.9
+  FaultInjectingFileSystem& fs_ = desktop_.file_system();
+  FakeAlertPresenter& alerts_ = desktop_.alerts();
+  FakeTerminal& terminal_ = desktop_.terminal();
+  ManualClock& clock_ = desktop_.clock();
 };
 
 TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
@@ -93,7 +85,7 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   const FileIdentity made{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
-  EXPECT_EQ(workspace_.files_opened(), std::vector<std::string>{script_path()});
+  EXPECT_EQ(terminal_.runs_opened(), std::vector<TerminalRun>{(TerminalRun{kId, script_path()})});
   // Exactly the two files: no auxiliary file is left behind.
   EXPECT_EQ(NamesIn(tmp_.path()),
             (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
@@ -118,9 +110,9 @@ TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
 }
 
 TEST_F(LaunchTest, AFailedOpenStillReturnsTheHandle) {
-  workspace_.open_result = false;
+  terminal_.open_result = false;
   EXPECT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   EXPECT_TRUE(alerts_.alerts_shown().empty());
 }
 
@@ -169,7 +161,7 @@ TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
     EXPECT_EQ(LinkTarget(status_path()), link_before);
     EXPECT_FALSE(Touched(status_path()));
     EXPECT_EQ(NamesIn(tmp_.path()), std::set<std::string>{std::string(kId) + ".status"});
-    EXPECT_TRUE(workspace_.files_opened().empty());
+    EXPECT_TRUE(terminal_.runs_opened().empty());
   }
   EXPECT_EQ(std::filesystem::status(status_path()).type(), std::filesystem::file_type::fifo);
 }
@@ -222,7 +214,7 @@ TEST_F(LaunchTest, ATempDirectoryThatIsNotSafeToShareIsRefused) {
     const std::string dir = parent / "tmp";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     c.make(dir);
-    desktop_.temp_directory = dir;
+    desktop_.set_temp_directory(dir);
     fs_.ClearCalls();
     const std::size_t alerts_before = alerts_.alerts_shown().size();
 
@@ -233,7 +225,7 @@ TEST_F(LaunchTest, ATempDirectoryThatIsNotSafeToShareIsRefused) {
               L10n(InstallerLanguage::kEn).TerminalFailBody(dir + ": " + c.reason, Command()));
     // One look at the directory, and nothing else.
     EXPECT_EQ(fs_.calls(), std::vector<std::string>{"info " + dir});
-    EXPECT_TRUE(workspace_.files_opened().empty());
+    EXPECT_TRUE(terminal_.runs_opened().empty());
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) {
       EXPECT_TRUE(NamesIn(dir).empty());
@@ -275,8 +267,8 @@ TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
     const std::string dir = parent / "tmp";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     ASSERT_EQ(chmod(dir.c_str(), 01700), 0);
-    desktop_.temp_directory = c.make(dir);
-    const std::size_t opened_before = workspace_.files_opened().size();
+    desktop_.set_temp_directory(c.make(dir));
+    const std::size_t opened_before = terminal_.runs_opened().size();
 
     const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
@@ -284,7 +276,7 @@ TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
     EXPECT_TRUE(alerts_.alerts_shown().empty());
     EXPECT_EQ(NamesIn(dir),
               (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
-    EXPECT_EQ(workspace_.files_opened().size(), opened_before + 1);
+    EXPECT_EQ(terminal_.runs_opened().size(), opened_before + 1);
     fs_.ClearFaults();
   }
 }
@@ -312,7 +304,7 @@ TEST_F(LaunchTest, AFailedWriteRemovesTheStatusFileItMade) {
   EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
   EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
@@ -322,7 +314,7 @@ TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
   EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.starts_with(
       script_path() + ": Operation not permitted\n\n"));
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "build_config.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_desktop.h"
 
 namespace zelvo {
 namespace {
@@ -153,11 +153,13 @@ TEST(TerminalLauncherTest, WindowClosingScriptByteForByte) {
   EXPECT_EQ(source.size() - 100 - std::string(kId).size(), 151u);
 }
 
-TEST(TerminalLauncherTest, CloseWindowRunsTheClosingScriptOnce) {
-  FakeAppleScriptRunner runner;
-  TerminalLauncher::CloseWindow(kId, runner);
-  ASSERT_EQ(runner.sources_run().size(), 1u);
-  EXPECT_EQ(runner.sources_run()[0], TerminalLauncher::WindowClosingScript(kId));
+TEST(TerminalLauncherTest, CloseWindowAsksTheTerminalToCloseThatRunOnce) {
+  FakeDesktop desktop;
+  FakeTerminal& terminal = desktop.terminal();
+  TerminalLauncher::CloseWindow(kId, desktop);
+  EXPECT_EQ(terminal.runs_closed(),
+            std::vector<TerminalRun>{(TerminalRun{kId, "/tmp/zelvo-install-1734230400.command"})});
+  EXPECT_TRUE(terminal.runs_opened().empty());
 }
 
 }  // namespace

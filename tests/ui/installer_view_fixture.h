@@ -1,7 +1,6 @@
 #ifndef ZELVO_TESTS_UI_INSTALLER_VIEW_FIXTURE_H_
 #define ZELVO_TESTS_UI_INSTALLER_VIEW_FIXTURE_H_
 
-#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,16 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "install/terminal_launcher.h"
-#include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_image_library.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/fake/fault_injecting_file_system.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/fake/fixed_text_measurer.h"
-#include "platform/fake/manual_clock.h"
-#include "platform/fake/manual_run_loop.h"
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
 #include "platform/view/layout.h"
@@ -34,29 +25,19 @@ class InstallerViewFixture : public ::testing::Test {
  protected:
   static constexpr double kWindowSide = 520;
 
-  InstallerViewFixture() : file_system_(FileSystem::Default()) {
-    desktop_.application = &application_;
-    desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
-    desktop_.run_loop = &loop_;
-    desktop_.dispatch = &loop_;
-    desktop_.notifications = &notifications_;
-    desktop_.clock = &clock_;
-    desktop_.file_system = &file_system_;
-    desktop_.environment = &environment_;
-    desktop_.images = &images_;
+  InstallerViewFixture() {
     temp_.MakeSticky();
-    desktop_.temp_directory = temp_.path();
-    notifications_.AddObserver(kInstallerLanguageChanged, [this](const Notification& n) {
-      const std::string* raw = std::any_cast<std::string>(&n.object);
-      posted_.push_back(raw != nullptr ? *raw : "<not a string>");
+    desktop_.set_temp_directory(temp_.path());
+    notifications_.AddObserver(kInstallerLanguageChanged, [this](const InstallerLanguage& lang) {
+      posted_.push_back(std::string(RawValue(lang)));
     });
   }
 
-  // Creates the view and gives the host the window's frame.
-  void Show(const view::TextMeasurer* measurer = nullptr) {
-    content_ = MakeInstallerContent(desktop_, measurer != nullptr ? *measurer : measurer_);
+  // Creates the view on `desktop` (the fixture's unless given; it must outlive
+  // the content) and gives the host the window's frame.
+  void Show(const view::TextMeasurer* measurer = nullptr, Desktop* desktop = nullptr) {
+    content_ = MakeInstallerContent(desktop != nullptr ? *desktop : desktop_,
+                                    measurer != nullptr ? *measurer : measurer_);
     content_.host->SetFrameSize({kWindowSide, kWindowSide}, kTitleBarHeight);
   }
 
@@ -115,18 +96,17 @@ class InstallerViewFixture : public ::testing::Test {
   }
 
   TempDir temp_;
-  FakeApplication application_;
-  FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
-  FakeAppleScriptRunner apple_script_;
-  ManualRunLoop loop_;
-  NotificationCenter notifications_;
-  ManualClock clock_;
-  FaultInjectingFileSystem file_system_;
-  FakeEnvironment environment_;
-  FakeImageLibrary images_;
+  FakeDesktop desktop_;
+  FakeApplication& application_ = desktop_.application();
+  FakeAlertPresenter& alerts_ = desktop_.alerts();
+  FakeTerminal& terminal_ = desktop_.terminal();
+  ManualRunLoop& loop_ = desktop_.run_loop();
+  NotificationCenter& notifications_ = desktop_.notifications();
+  ManualClock& clock_ = desktop_.clock();
+  FaultInjectingFileSystem& file_system_ = desktop_.file_system();
+  FakeEnvironment& environment_ = desktop_.environment();
+  FakeImageLibrary& images_ = desktop_.images();
   FixedTextMeasurer measurer_;
-  Desktop desktop_;
   std::vector<std::string> posted_;
   InstallerContent content_;
 };

@@ -36,10 +36,28 @@ TEST_F(InstallerViewTest, StartsIdleInTheSystemLanguageWithNothingRunning) {
   EXPECT_THAT(posted_, IsEmpty());
 }
 
-TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
+// What makes the coming launch fail.
+enum class Spoiler { kSomethingAtTheStatusPath, kTheScriptCannotBeWritten };
+
+void PrintTo(Spoiler c, std::ostream* os) {
+  *os << (c == Spoiler::kSomethingAtTheStatusPath ? "SomethingAtTheStatusPath"
+                                                  : "TheScriptCannotBeWritten");
+}
+
+class InstallerViewFailedLaunchTest : public InstallerViewFixture,
+                                      public ::testing::WithParamInterface<Spoiler> {};
+
+TEST_P(InstallerViewFailedLaunchTest, ShowsItsAlertAndLeavesEverythingAsItWas) {
   Show();
-  // Something already at the run's status path makes the launch refuse.
-  WriteText(StatusPathFor(CurrentInstallID()), "planted");
+  switch (GetParam()) {
+    case Spoiler::kSomethingAtTheStatusPath:
+      // Something already at the run's status path makes the launch refuse.
+      WriteText(StatusPathFor(CurrentInstallID()), "planted");
+      break;
+    case Spoiler::kTheScriptCannotBeWritten:
+      file_system_.FailWrite(temp_.path(), EACCES);
+      break;
+  }
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   Settle();
   ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
@@ -48,18 +66,13 @@ TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
   EXPECT_EQ(view().current_install_id(), std::nullopt);
   EXPECT_EQ(view().poll_timer(), nullptr);
   EXPECT_EQ(loop_.active_timer_count(), 0u);
-  EXPECT_THAT(workspace_.files_opened(), IsEmpty());
+  EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
 }
 
-TEST_F(InstallerViewTest, FailedWriteOfTheScriptAlsoLeavesIdle) {
-  Show();
-  file_system_.FailWrite(temp_.path(), EACCES);
-  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_TRUE(state().is_idle());
-  EXPECT_EQ(view().poll_timer(), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Causes, InstallerViewFailedLaunchTest,
+                         ::testing::Values(Spoiler::kSomethingAtTheStatusPath,
+                                           Spoiler::kTheScriptCannotBeWritten));
 
 TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   Show();
@@ -67,8 +80,8 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
-  EXPECT_THAT(workspace_.files_opened(),
-              ElementsAre(TerminalLauncher::ScriptPath(temp_.path(), id)));
+  EXPECT_THAT(terminal_.runs_opened(),
+              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id)}));
   ASSERT_NE(view().poll_timer(), nullptr);
   EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
@@ -141,32 +154,48 @@ TEST_F(InstallerViewTest, AStatusWithoutItsLineFeedIsNotTheResultYet) {
   EXPECT_EQ(state(), InstallState::Succeeded());
 }
 
-TEST_F(InstallerViewTest, ReturnStartsARunOnlyFromIdle) {
-  Show();
-  EXPECT_TRUE(host().KeyDown(Key::kReturn));
-  EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-  // The busy box is no button: Return finds nothing to press.
-  EXPECT_FALSE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-}
+struct ReturnCase {
+  const char* name;
+  const char* run_to;  // the status of a finished run before Return; null: no run
+  bool used;           // Return found a button to press
+  bool busy_after;     // a run is going after Return
+  int terminations;
+};
 
-TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallerViewReturnTest : public InstallerViewFixture,
+                                public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(InstallerViewReturnTest, ReturnPressesOnlyAButtonWithTheShortcut) {
+  const ReturnCase& c = GetParam();
   Show();
-  RunToEnd("3\n");
-  ASSERT_EQ(state(), InstallState::Failed(3));
-  EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  if (c.run_to != nullptr) RunToEnd(c.run_to);
+  const InstallState before = state();
+  EXPECT_EQ(host().KeyDown(Key::kReturn), c.used);
   Settle();
-  EXPECT_EQ(state(), InstallState::Failed(3));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_EQ(state().is_installing(), c.busy_after);
+  if (!c.busy_after) {
+    EXPECT_EQ(state(), before);
+  }
+  EXPECT_EQ(application_.terminate_count(), c.terminations);
+  // The busy box is no button: Return finds nothing to press.
+  if (c.busy_after) {
+    EXPECT_FALSE(host().KeyDown(Key::kReturn));
+  }
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
-TEST_F(InstallerViewTest, ReturnAfterSuccessQuits) {
-  Show();
-  RunToEnd("0\n");
-  EXPECT_TRUE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(application_.terminate_count(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(States, InstallerViewReturnTest,
+                         ::testing::Values(
+                             // Idle: the install button starts a run.
+                             ReturnCase{"Idle", nullptr, true, true, 0},
+                             // Failed: no shortcut; Return must not start another run by itself.
+                             ReturnCase{"Failed", "3\n", false, false, 0},
+                             // Succeeded: Return quits.
+                             ReturnCase{"Succeeded", "0\n", true, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
   Show();
@@ -179,7 +208,7 @@ TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
   }
   Settle();
   EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
 }
 
@@ -203,8 +232,8 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   Settle();
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
   // Nothing was re-run or closed.
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-  EXPECT_THAT(apple_script_.sources_run(), IsEmpty());
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_THAT(terminal_.runs_closed(), IsEmpty());
 
   // The next press is a completely new run.
   clock_.Advance(7);
@@ -215,24 +244,11 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(second_id)));
 }
 
-// Records the order of what the quit action asks for.
-class OrderRecordingRunner final : public AppleScriptRunner {
- public:
-  explicit OrderRecordingRunner(const FakeApplication& app) : app_(app) {}
-  void Execute(const std::string& source) override {
-    sources.push_back(source);
-    terminations_before.push_back(app_.terminate_count());
-  }
-  std::vector<std::string> sources;
-  std::vector<int> terminations_before;
-
- private:
-  const FakeApplication& app_;
-};
-
 TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
-  OrderRecordingRunner runner(application_);
-  desktop_.apple_script = &runner;
+  std::vector<int> terminations_before_close;
+  terminal_.on_close = [&](const TerminalRun&) {
+    terminations_before_close.push_back(application_.terminate_count());
+  };
   Show();
   const std::string failed_id = CurrentInstallID();
   RunToEnd("1\n");
@@ -243,11 +259,12 @@ TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
   ASSERT_EQ(state(), InstallState::Succeeded());
 
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_THAT(runner.sources, ElementsAre(TerminalLauncher::WindowClosingScript(latest_id)));
-  EXPECT_THAT(runner.terminations_before, ElementsAre(0));
+  EXPECT_THAT(
+      terminal_.runs_closed(),
+      ElementsAre(TerminalRun{latest_id, TerminalLauncher::ScriptPath(temp_.path(), latest_id)}));
+  EXPECT_NE(failed_id, latest_id);
+  EXPECT_THAT(terminations_before_close, ElementsAre(0));
   EXPECT_EQ(application_.terminate_count(), 1);
-  EXPECT_NE(runner.sources[0].find(latest_id), std::string::npos);
-  EXPECT_EQ(runner.sources[0].find(failed_id), std::string::npos);
 }
 
 TEST_F(InstallerViewTest, TheToggleSwitchesEveryTextAndAnnouncesEachRealChange) {
@@ -428,10 +445,22 @@ class RemoveHookFileSystem final : public FileSystemWrapper {
   std::function<void()> on_remove;
 };
 
+// The fixture's desktop with the file system above.
+class RemoveHookDesktop final : public DesktopWrapper {
+ public:
+  explicit RemoveHookDesktop(Desktop& desktop)
+      : DesktopWrapper(desktop), file_system_(&desktop.file_system()) {}
+  FileSystem& file_system() override { return file_system_; }
+  RemoveHookFileSystem& hooked() { return file_system_; }
+
+ private:
+  RemoveHookFileSystem file_system_;
+};
+
 TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
-  RemoveHookFileSystem hooked(&file_system_);
-  desktop_.file_system = &hooked;
-  Show();
+  RemoveHookDesktop desktop(desktop_);
+  RemoveHookFileSystem& hooked = desktop.hooked();
+  Show(nullptr, &desktop);
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
   WriteStatus("0\n");
   // Queued ahead of the outcome: the content goes before the outcome runs.

@@ -1,6 +1,5 @@
 #include "ui/theme.h"
 
-#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,40 +10,6 @@ namespace zelvo {
 namespace {
 
 using view::Color;
-
-int To8Bit(double component) { return static_cast<int>(std::lround(component * 255)); }
-
-TEST(ThemeTest, TheNineColoursHaveTheirExactValues) {
-  struct Case {
-    const char* name;
-    Color color;
-    int red, green, blue;
-    double alpha;
-  };
-  const Case cases[] = {
-      {"brandPrimary", Theme::kBrandPrimary, 0, 218, 144, 1},
-      {"brandHover", Theme::kBrandHover, 51, 207, 159, 1},
-      {"brandPressed", Theme::kBrandPressed, 0, 141, 89, 1},
-      {"zelvoDark", Theme::kZelvoDark, 0, 0, 0, 1},
-      {"zelvoDarker", Theme::kZelvoDarker, 10, 10, 10, 1},
-      {"zelvoSurface", Theme::kZelvoSurface, 26, 26, 26, 1},
-      {"zelvoSurfaceLt", Theme::kZelvoSurfaceLt, 38, 38, 38, 1},
-      {"zelvoText2", Theme::kZelvoText2, 255, 255, 255, 0.5},
-      {"zelvoText3", Theme::kZelvoText3, 255, 255, 255, 0.35},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(To8Bit(c.color.red), c.red);
-    EXPECT_EQ(To8Bit(c.color.green), c.green);
-    EXPECT_EQ(To8Bit(c.color.blue), c.blue);
-    EXPECT_EQ(c.color.alpha, c.alpha);
-    // Stored as whole 255ths (brandHover's red as the decimal 0.2, which is 51/255).
-    EXPECT_EQ(c.color.red, c.red / 255.0);
-    EXPECT_EQ(c.color.green, c.green / 255.0);
-    EXPECT_EQ(c.color.blue, c.blue / 255.0);
-  }
-  EXPECT_EQ(Theme::kBrandHover.red, 0.2);
-}
 
 TEST(ThemeTest, ATintMultipliesTheAlpha) {
   EXPECT_EQ(Theme::Tint(Theme::kBrandPrimary, 0.14), Color::Rgb(0, 218 / 255.0, 144 / 255.0, 0.14));

@@ -31,15 +31,9 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "platform/desktop.h"
-#include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/fake/manual_clock.h"
-#include "platform/fake/manual_run_loop.h"
-#include "platform/file_system.h"
-#include "platform/notification_center.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_image_library.h"
@@ -53,34 +47,30 @@ namespace {
 // Long enough for every animation of the view to end.
 constexpr double kSettleSeconds = 1;
 
+// A fake desktop that draws the application's real images.
+class ShooterDesktop final : public DesktopWrapper {
+ public:
+  ShooterDesktop(FakeDesktop& fake, QtImageLibrary& images)
+      : DesktopWrapper(fake), images_(images) {}
+  ImageLibrary& images() override { return images_; }
+
+ private:
+  QtImageLibrary& images_;
+};
+
 class Shooter {
  public:
   Shooter(QtApplication& qt_application, QtImageLibrary& images, const std::string& language,
           const std::string& temp_dir)
-      : environment_({language}, "/nonexistent") {
-    desktop_.application = &application_;
-    desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
-    desktop_.run_loop = &loop_;
-    desktop_.dispatch = &loop_;
-    desktop_.notifications = &notifications_;
-    desktop_.clock = &clock_;
-    desktop_.file_system = FileSystem::Default();
-    desktop_.environment = &environment_;
-    desktop_.images = &images;
-    desktop_.temp_directory = temp_dir;
+      : desktop_(fake_, images) {
+    fake_.environment().languages = {language};
+    fake_.environment().home = "/nonexistent";
+    fake_.set_temp_directory(temp_dir);
 
     // The window as the application makes it.
-    window_ =
-        qt_application.CreateWindow({0, 0, AppDelegate::kWindowSide, AppDelegate::kWindowSide},
-                                    AppDelegate::kWindowStyleMask, kBackingStoreBuffered, false);
-    window_->SetTitle("Zelvo Installer");
-    window_->SetTitlebarAppearsTransparent(true);
-    window_->SetTitleVisibility(TitleVisibility::kHidden);
+    window_ = qt_application.CreateWindow(AppDelegate::MakeWindowSpec(InstallerLanguage::kEn));
     content_ = MakeInstallerContent(desktop_, measurer_);
     window_->SetContentView(content_.host);
-    window_->SetContentSize({AppDelegate::kWindowSide, AppDelegate::kWindowSide});
     window_->MakeKeyAndOrderFront();
     widget()->activateWindow();  // the strip's controls in colour, as in front
     QApplication::processEvents();
@@ -129,16 +119,11 @@ class Shooter {
     loop_.RunMainQueue();
   }
 
-  FakeApplication application_;
-  FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;  // opens nothing
-  FakeAppleScriptRunner apple_script_;
-  ManualRunLoop loop_;
-  NotificationCenter notifications_;
-  ManualClock clock_;
-  FakeEnvironment environment_;
+  FakeDesktop fake_;  // its terminal opens nothing
+  ManualRunLoop& loop_ = fake_.run_loop();
+  ManualClock& clock_ = fake_.clock();
+  ShooterDesktop desktop_;
   view::QtTextMeasurer measurer_;
-  Desktop desktop_;
   std::unique_ptr<Window> window_;
   InstallerContent content_;
 };
@@ -200,7 +185,7 @@ int main(int argc, char** argv) {
 
   zelvo::QtImageLibrary images;
   zelvo::QtImageLibrary::SetShared(&images);
-  zelvo::QtApplication qt_application(&images, [](int) {});
+  zelvo::QtApplication qt_application(zelvo::InstallerIdentity(), &images, [](int) {});
   qt_application.SetContentPainter([](QPainter& painter, zelvo::ContentView& content) {
     zelvo::view::QtCanvas canvas(&painter);
     content.Draw(canvas);

@@ -6,13 +6,8 @@
 
 namespace zelvo {
 
-FakeWindow::FakeWindow(FakeApplication* application, Rect content_rect, std::uint64_t style_mask,
-                       int backing, bool defer)
-    : application_(application),
-      content_rect_(content_rect),
-      style_mask_(style_mask),
-      backing_(backing),
-      defer_(defer) {}
+FakeWindow::FakeWindow(FakeApplication* application, const WindowSpec& spec)
+    : application_(application), spec_(spec), title_(spec.title) {}
 
 FakeWindow::~FakeWindow() {
   if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
@@ -25,48 +20,17 @@ void FakeWindow::SetTitle(const std::string& title) {
   titles_.push_back(title);
 }
 
-void FakeWindow::SetTitlebarAppearsTransparent(bool transparent) {
-  calls_.push_back("SetTitlebarAppearsTransparent");
-  transparent_ = transparent;
-}
-
-void FakeWindow::SetTitleVisibility(TitleVisibility visibility) {
-  calls_.push_back("SetTitleVisibility");
-  title_visibility_ = visibility;
-}
-
-void FakeWindow::SetMovableByWindowBackground(bool movable) {
-  calls_.push_back("SetMovableByWindowBackground");
-  movable_ = movable;
-}
-
 void FakeWindow::SetContentView(std::shared_ptr<ContentView> view) {
   calls_.push_back("SetContentView");
   ++content_views_set_;
   if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
   content_view_ = std::move(view);
   if (!content_view_) return;
-  content_view_->SetFrameSize(content_size(), SafeAreaTop());
+  content_view_->SetFrameSize(spec_.content_size, kTitleBarHeight);
   std::weak_ptr<int> counter = needs_display_count_;
   content_view_->SetNeedsDisplayHandler([counter] {
     if (auto count = counter.lock()) ++*count;
   });
-}
-
-void FakeWindow::SetContentSize(Size size) {
-  calls_.push_back("SetContentSize");
-  content_sizes_.push_back(size);
-  if (content_view_) content_view_->SetFrameSize(size, SafeAreaTop());
-}
-
-void FakeWindow::SetContentMinSize(Size size) {
-  calls_.push_back("SetContentMinSize");
-  min_size_ = size;
-}
-
-void FakeWindow::SetContentMaxSize(Size size) {
-  calls_.push_back("SetContentMaxSize");
-  max_size_ = size;
 }
 
 void FakeWindow::Center() {
@@ -82,20 +46,11 @@ void FakeWindow::MakeKeyAndOrderFront() {
 }
 
 bool FakeWindow::SimulateUserClose() {
-  if ((style_mask_ & kWindowStyleClosable) == 0 || closed_) return false;
+  if (!spec_.closable || closed_) return false;
   visible_ = false;
   closed_ = true;
   if (application_ != nullptr) application_->WindowClosed(this);
   return true;
-}
-
-Size FakeWindow::content_size() const {
-  if (!content_sizes_.empty()) return content_sizes_.back();
-  return Size{content_rect_.width, content_rect_.height};
-}
-
-double FakeWindow::SafeAreaTop() const {
-  return (style_mask_ & kWindowStyleFullSizeContentView) != 0 ? kTitleBarHeight : 0;
 }
 
 }  // namespace zelvo

@@ -1,10 +1,8 @@
 #ifndef ZELVO_PLATFORM_FAKE_FAKE_WINDOW_H_
 #define ZELVO_PLATFORM_FAKE_FAKE_WINDOW_H_
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,25 +16,18 @@ class FakeApplication;
 // FakeApplication::CreateWindow; the test owns it like the real caller would.
 // Main thread only.
 //
-// Setting a content view gives it its frame (the content size, and the
-// title-bar height as the unsafe strip when the style has the full-size content
-// flag) and a needs-display handler that counts requests.
+// Setting a content view gives it its frame (the spec's content size, and the
+// title-bar height as the unsafe strip) and a needs-display handler that
+// counts requests.
 class FakeWindow final : public Window {
  public:
-  FakeWindow(FakeApplication* application, Rect content_rect, std::uint64_t style_mask, int backing,
-             bool defer);
+  FakeWindow(FakeApplication* application, const WindowSpec& spec);
   ~FakeWindow() override;
 
   // Window.
   void SetTitle(const std::string& title) override;
   std::string Title() const override { return title_; }
-  void SetTitlebarAppearsTransparent(bool transparent) override;
-  void SetTitleVisibility(TitleVisibility visibility) override;
-  void SetMovableByWindowBackground(bool movable) override;
   void SetContentView(std::shared_ptr<ContentView> view) override;
-  void SetContentSize(Size size) override;
-  void SetContentMinSize(Size size) override;
-  void SetContentMaxSize(Size size) override;
   void Center() override;
   void MakeKeyAndOrderFront() override;
 
@@ -46,21 +37,11 @@ class FakeWindow final : public Window {
   bool SimulateUserClose();
 
   // What was made and called, in order.
-  Rect content_rect() const { return content_rect_; }
-  std::uint64_t style_mask() const { return style_mask_; }
-  int backing() const { return backing_; }
-  bool defer() const { return defer_; }
+  const WindowSpec& spec() const { return spec_; }
+  // Titles set after the window was made.
   const std::vector<std::string>& titles_set() const { return titles_; }
-  std::optional<bool> titlebar_appears_transparent() const { return transparent_; }
-  std::optional<TitleVisibility> title_visibility() const { return title_visibility_; }
-  std::optional<bool> movable_by_window_background() const { return movable_; }
   const std::shared_ptr<ContentView>& content_view() const { return content_view_; }
   int content_views_set() const { return content_views_set_; }
-  const std::vector<Size>& content_sizes_set() const { return content_sizes_; }
-  std::optional<Size> content_min_size() const { return min_size_; }
-  std::optional<Size> content_max_size() const { return max_size_; }
-  // The content size in force: the content rectangle's, or the last one set.
-  Size content_size() const;
   int center_count() const { return center_count_; }
   int order_front_count() const { return order_front_count_; }
   bool visible() const { return visible_; }
@@ -74,23 +55,12 @@ class FakeWindow final : public Window {
   void DetachFromApplication() { application_ = nullptr; }
 
  private:
-  double SafeAreaTop() const;
-
   FakeApplication* application_;
-  Rect content_rect_;
-  std::uint64_t style_mask_;
-  int backing_;
-  bool defer_;
+  const WindowSpec spec_;
   std::string title_;
   std::vector<std::string> titles_;
-  std::optional<bool> transparent_;
-  std::optional<TitleVisibility> title_visibility_;
-  std::optional<bool> movable_;
   std::shared_ptr<ContentView> content_view_;
   int content_views_set_ = 0;
-  std::vector<Size> content_sizes_;
-  std::optional<Size> min_size_;
-  std::optional<Size> max_size_;
   int center_count_ = 0;
   int order_front_count_ = 0;
   bool visible_ = false;

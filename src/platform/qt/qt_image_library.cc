@@ -30,10 +30,12 @@ QtImageLibrary::~QtImageLibrary() = default;
 
 QtImageLibrary::Options QtImageLibrary::OptionsFromEnvironment() {
   Options options;
+#ifdef ZELVO_TEST_HOOKS
   if (qEnvironmentVariableIsSet("ZELVO_IMAGES_DIR")) {
     options.directory = qEnvironmentVariable("ZELVO_IMAGES_DIR");
     if (options.directory.isEmpty()) options.only = std::set<std::string>();
   }
+#endif
   return options;
 }
 

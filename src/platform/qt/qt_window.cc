@@ -52,21 +52,8 @@ class QtWindow::Host final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double top = owner_->ContentTop();
-    if (owner_->content_ && owner_->painter_) {
-      painter.save();
-      painter.translate(0, top);
-      owner_->painter_(painter, *owner_->content_);
-      painter.restore();
-    }
-    if (!owner_->transparent_titlebar_ || top > 0) {
-      painter.fillRect(QRectF(0, 0, width(), kTitleBarHeight), QColor(0x2b, 0x2b, 0x2e));
-    }
-    if (owner_->title_visible_ && !owner_->transparent_titlebar_) {
-      painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-      painter.drawText(QRectF(0, 0, width(), kTitleBarHeight), Qt::AlignCenter, windowTitle());
-    }
-    if (owner_->style_mask_ & kWindowStyleTitled) PaintControls(painter);
+    if (owner_->content_ && owner_->painter_) owner_->painter_(painter, *owner_->content_);
+    PaintControls(painter);
     if (owner_->application_ != nullptr) owner_->application_->WindowPainted(owner_);
   }
 
@@ -76,15 +63,14 @@ class QtWindow::Host final : public QWidget {
     pressed_control_ = ControlAt(p);
     if (pressed_control_ >= 0) return;
     if (IsOnControls(p)) return;  // a disabled control takes the press and does nothing
-    const double top = owner_->ContentTop();
     content_took_press_ = false;
-    if (owner_->content_ && p.y() >= top) {
+    if (owner_->content_) {
       // Held: the content may replace itself while handling the press.
       auto content = owner_->content_;
-      content_took_press_ = content->MouseDown(p.x(), p.y() - top);
+      content_took_press_ = content->MouseDown(p.x(), p.y());
     }
     if (content_took_press_) return;
-    if (owner_->movable_by_background_ || p.y() < kTitleBarHeight) StartMove(event);
+    StartMove(event);  // the background moves the window
   }
 
   void mouseMoveEvent(QMouseEvent* event) override {
@@ -113,7 +99,7 @@ class QtWindow::Host final : public QWidget {
       content_took_press_ = false;
       if (owner_->content_) {
         auto content = owner_->content_;
-        content->MouseUp(p.x(), p.y() - owner_->ContentTop());
+        content->MouseUp(p.x(), p.y());
       }
     }
   }
@@ -169,21 +155,17 @@ class QtWindow::Host final : public QWidget {
   }
 
  private:
+  // Zoom never is: the window is never resized.
   bool ControlEnabled(int index) const {
-    const std::uint64_t style = owner_->style_mask_;
-    if (index == 0) return style & kWindowStyleClosable;
-    if (index == 1) return style & kWindowStyleMiniaturizable;
-    return style & kWindowStyleResizable;
+    if (index == 0) return owner_->spec_.closable;
+    if (index == 1) return owner_->spec_.miniaturizable;
+    return false;
   }
 
-  bool IsOnControls(QPointF p) const {
-    if (!(owner_->style_mask_ & kWindowStyleTitled)) return false;
-    return ControlRect(0).united(ControlRect(2)).contains(p);
-  }
+  bool IsOnControls(QPointF p) const { return ControlRect(0).united(ControlRect(2)).contains(p); }
 
   // The enabled control under `p`, or -1.
   int ControlAt(QPointF p) const {
-    if (!(owner_->style_mask_ & kWindowStyleTitled)) return -1;
     for (int i = 0; i < 3; ++i) {
       if (ControlEnabled(i) && ControlRect(i).contains(p)) return i;
     }
@@ -193,7 +175,6 @@ class QtWindow::Host final : public QWidget {
   void PerformControl(int control) {
     if (control == 0) owner_->PerformClose();
     if (control == 1) showMinimized();
-    // Zoom never acts: a resizable window keeps its size limits.
   }
 
   void StartMove(QMouseEvent* event) {
@@ -242,14 +223,12 @@ class QtWindow::Host final : public QWidget {
   QPointF drag_offset_;
 };
 
-QtWindow::QtWindow(QtApplication* application, Rect content_rect, std::uint64_t style_mask)
-    : application_(application),
-      style_mask_(style_mask),
-      host_(std::make_unique<Host>(this)),
-      content_size_{content_rect.width, content_rect.height} {
+QtWindow::QtWindow(QtApplication* application, const WindowSpec& spec)
+    : application_(application), spec_(spec), host_(std::make_unique<Host>(this)) {
   QtWindowAccessibility::Install();
-  host_->move(ToPixels(content_rect.x), ToPixels(content_rect.y));
-  ApplySizeLimits();
+  host_->setWindowTitle(QString::fromStdString(spec_.title));
+  // Nobody can resize it: the content size is the window's size.
+  host_->setFixedSize(ToPixels(spec_.content_size.width), ToPixels(spec_.content_size.height));
   if (application_ != nullptr) application_->WindowCreated(this);
 }
 
@@ -265,23 +244,11 @@ void QtWindow::SetTitle(const std::string& title) {
 
 std::string QtWindow::Title() const { return host_->windowTitle().toStdString(); }
 
-void QtWindow::SetTitlebarAppearsTransparent(bool transparent) {
-  transparent_titlebar_ = transparent;
-  host_->update();
-}
-
-void QtWindow::SetTitleVisibility(TitleVisibility visibility) {
-  title_visible_ = visibility == TitleVisibility::kVisible;
-  host_->update();
-}
-
-void QtWindow::SetMovableByWindowBackground(bool movable) { movable_by_background_ = movable; }
-
 void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
   if (content_) content_->SetNeedsDisplayHandler(nullptr);
   content_ = std::move(view);
   if (content_) {
-    content_->SetFrameSize(content_size_, ContentTop() > 0 ? 0 : kTitleBarHeight);
+    content_->SetFrameSize(spec_.content_size, kTitleBarHeight);
     QPointer<QWidget> widget(host_.get());
     content_->SetNeedsDisplayHandler([widget] {
       if (!widget) return;
@@ -290,37 +257,6 @@ void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
     });
   }
   host_->update();
-}
-
-void QtWindow::SetContentSize(Size size) {
-  content_size_ = size;
-  ApplySizeLimits();
-  if (content_) content_->SetFrameSize(content_size_, ContentTop() > 0 ? 0 : kTitleBarHeight);
-}
-
-void QtWindow::SetContentMinSize(Size size) {
-  min_size_ = size;
-  ApplySizeLimits();
-}
-
-void QtWindow::SetContentMaxSize(Size size) {
-  max_size_ = size;
-  ApplySizeLimits();
-}
-
-void QtWindow::ApplySizeLimits() {
-  const double top = ContentTop();
-  const QSize size(ToPixels(content_size_.width), ToPixels(content_size_.height + top));
-  if (!(style_mask_ & kWindowStyleResizable)) {
-    // Nobody can resize it: the content size is the window's size.
-    host_->setFixedSize(size);
-    return;
-  }
-  const int max = QWIDGETSIZE_MAX;
-  host_->setMinimumSize(ToPixels(min_size_.width), ToPixels(min_size_.height + top));
-  host_->setMaximumSize(max_size_.width > 0 ? ToPixels(max_size_.width) : max,
-                        max_size_.height > 0 ? ToPixels(max_size_.height + top) : max);
-  host_->resize(size);
 }
 
 void QtWindow::Center() {
@@ -357,10 +293,6 @@ QtWindow* QtWindow::FromWidget(const QObject* object) {
 QRectF QtWindow::CloseControlRect() { return ControlRect(0); }
 QRectF QtWindow::MinimizeControlRect() { return ControlRect(1); }
 QRectF QtWindow::ZoomControlRect() { return ControlRect(2); }
-
-double QtWindow::ContentTop() const {
-  return (style_mask_ & kWindowStyleFullSizeContentView) ? 0 : kTitleBarHeight;
-}
 
 void QtWindow::UserClosed() {
   if (application_ != nullptr) application_->WindowClosedByUser(this);

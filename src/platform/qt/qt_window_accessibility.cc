@@ -73,9 +73,8 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   QRect rect() const override {
     AccessibleElement element;
     if (!Current(&element)) return {};
-    QtWindow* window = QtWindow::FromWidget(widget_.data());
-    const double top = window != nullptr ? window->ContentTop() : 0;
-    const QPointF origin = widget_->mapToGlobal(QPointF(element.frame.x, element.frame.y + top));
+    // The content fills the window from its top-left.
+    const QPointF origin = widget_->mapToGlobal(QPointF(element.frame.x, element.frame.y));
     return QRectF(origin, QSizeF(element.frame.width, element.frame.height)).toAlignedRect();
   }
 

@@ -1,11 +1,13 @@
 // The installer window painted offscreen with the real canvas and fonts, checked
-// on pixels: the background's glows, and the install button's fill.
+// on pixels: the theme's colours, the background's glows, and the install
+// button's fill.
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -55,6 +57,42 @@ bool Near(QColor a, QColor b, int tolerance) {
 std::string Describe(QColor c) {
   return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " +
          std::to_string(c.blue()) + ")";
+}
+
+int To8Bit(double component) { return static_cast<int>(std::lround(component * 255)); }
+
+// The nine colours as stored, beside the pixels that show them: the constants
+// are what the checks below compare the painted window with.
+TEST(ThemeColoursTest, TheNineColoursHaveTheirExactValues) {
+  struct Case {
+    const char* name;
+    view::Color color;
+    int red, green, blue;
+    double alpha;
+  };
+  const Case cases[] = {
+      {"brandPrimary", Theme::kBrandPrimary, 0, 218, 144, 1},
+      {"brandHover", Theme::kBrandHover, 51, 207, 159, 1},
+      {"brandPressed", Theme::kBrandPressed, 0, 141, 89, 1},
+      {"zelvoDark", Theme::kZelvoDark, 0, 0, 0, 1},
+      {"zelvoDarker", Theme::kZelvoDarker, 10, 10, 10, 1},
+      {"zelvoSurface", Theme::kZelvoSurface, 26, 26, 26, 1},
+      {"zelvoSurfaceLt", Theme::kZelvoSurfaceLt, 38, 38, 38, 1},
+      {"zelvoText2", Theme::kZelvoText2, 255, 255, 255, 0.5},
+      {"zelvoText3", Theme::kZelvoText3, 255, 255, 255, 0.35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(To8Bit(c.color.red), c.red);
+    EXPECT_EQ(To8Bit(c.color.green), c.green);
+    EXPECT_EQ(To8Bit(c.color.blue), c.blue);
+    EXPECT_EQ(c.color.alpha, c.alpha);
+    // Stored as whole 255ths (brandHover's red as the decimal 0.2, which is 51/255).
+    EXPECT_EQ(c.color.red, c.red / 255.0);
+    EXPECT_EQ(c.color.green, c.green / 255.0);
+    EXPECT_EQ(c.color.blue, c.blue / 255.0);
+  }
+  EXPECT_EQ(Theme::kBrandHover.red, 0.2);
 }
 
 class InstallerViewPixelsTest : public InstallerViewFixture {

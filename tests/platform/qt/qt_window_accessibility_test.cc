@@ -61,9 +61,7 @@ struct Screen {
 class QtWindowAccessibilityTest : public ::testing::Test {
  protected:
   QtWindowAccessibilityTest()
-      : window_(nullptr, {100, 80, 520, 520},
-                kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable |
-                    kWindowStyleFullSizeContentView) {
+      : window_(nullptr, WindowSpec{.title = "Zelvo Installer", .content_size = {520, 520}}) {
     host_ =
         std::make_shared<view::HostingView>([this] { return screen_.Body(); }, loop_, measurer_);
     window_.SetTitle("Zelvo Installer");

@@ -1,11 +1,14 @@
-#include "platform/qt/qt_workspace.h"
+#include "platform/qt/qt_terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <string>
+
+#include "platform/x11/x11_window_closer.h"
 
 namespace zelvo {
 namespace {
@@ -71,14 +74,34 @@ TEST(TerminalCommandTest, AnXtermBehindTheAlternativesLinkIsHeldOpen) {
             (TerminalCommand{link, kHeld}));
 }
 
-TEST(QtWorkspaceTest, NoTerminalMeansFalseAndNothingStarted) {
-  QtWorkspace workspace([](const QString&) { return QString(); }, QString());
-  EXPECT_FALSE(workspace.OpenFile(kScript.toStdString()));
+const TerminalRun kRun{"zelvo-install-1734230400", kScript.toStdString()};
+
+TEST(QtTerminalTest, NoTerminalMeansFalseAndNothingStarted) {
+  QtTerminal terminal([](const QString&) { return QString(); }, QString());
+  EXPECT_FALSE(terminal.Open(kRun));
 }
 
-TEST(QtWorkspaceTest, ATerminalThatCannotStartMeansFalse) {
-  QtWorkspace workspace([](const QString&) { return QString("/nonexistent/xterm"); }, QString());
-  EXPECT_FALSE(workspace.OpenFile(kScript.toStdString()));
+TEST(QtTerminalTest, ATerminalThatCannotStartMeansFalse) {
+  QtTerminal terminal([](const QString&) { return QString("/nonexistent/xterm"); }, QString());
+  EXPECT_FALSE(terminal.Open(kRun));
+}
+
+TEST(QtTerminalTest, WithoutADisplayCloseAsksNobodySilently) {
+  const QByteArray saved = qgetenv("DISPLAY");
+  qputenv("DISPLAY", ":65000");  // no server there
+  QtTerminal terminal;
+  terminal.Close(kRun);
+  EXPECT_EQ(terminal.last_windows_asked(), 0);
+  if (saved.isNull()) {
+    qunsetenv("DISPLAY");
+  } else {
+    qputenv("DISPLAY", saved);
+  }
+}
+
+TEST(X11WindowCloserTest, AnEmptyNameOrNoDisplayAsksNobody) {
+  EXPECT_EQ(X11WindowCloser::CloseWindowsWhoseNameContains("", ":65000"), 0);
+  EXPECT_EQ(X11WindowCloser::CloseWindowsWhoseNameContains("x", ":65000"), 0);
 }
 
 }  // namespace

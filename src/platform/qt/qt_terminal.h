@@ -1,5 +1,5 @@
-#ifndef ZELVO_PLATFORM_QT_QT_WORKSPACE_H_
-#define ZELVO_PLATFORM_QT_QT_WORKSPACE_H_
+#ifndef ZELVO_PLATFORM_QT_QT_TERMINAL_H_
+#define ZELVO_PLATFORM_QT_QT_TERMINAL_H_
 
 #include <QString>
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/workspace.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 
@@ -34,23 +34,42 @@ std::optional<TerminalCommand> TerminalCommandFor(const QString& script,
                                                   const QString& terminal_variable,
                                                   const ExecutableFinder& find_executable);
 
-// Opens files as the desktop does; for a script, that means a new terminal
-// window running it (TerminalCommandFor, detached: the terminal outlives the
-// installer). On macOS `open` does it. OpenFile returns at once; it answers
-// false, silently, when nothing could be started. Main thread only.
-class QtWorkspace final : public Workspace {
+// The run's terminal.
+//
+// On Linux, Open starts TerminalCommandFor(the script), detached (the terminal
+// outlives the installer, and holds none of our standard streams). Close asks
+// every top-level X11 window whose name contains the run's ID to close
+// (X11WindowCloser) and returns once the requests are sent.
+//
+// On macOS, Open hands the script to `open`, which runs a .command file in a
+// new Terminal window; Close runs the window-closing AppleScript that
+// `window_closing_script` makes for the run's ID through osascript,
+// synchronously.
+//
+// Main thread only.
+class QtTerminal final : public Terminal {
  public:
-  QtWorkspace();
-  // For tests: a finder and a $TERMINAL of their own.
-  QtWorkspace(ExecutableFinder find_executable, std::optional<QString> terminal_variable);
+  // The AppleScript that closes the windows of the run with an install ID; only
+  // macOS uses it.
+  using WindowClosingScript = std::function<std::string(const std::string& install_id)>;
 
-  bool OpenFile(const std::string& absolute_path) override;
+  explicit QtTerminal(WindowClosingScript window_closing_script = nullptr);
+  // For tests: a finder and a $TERMINAL of their own.
+  QtTerminal(ExecutableFinder find_executable, std::optional<QString> terminal_variable);
+
+  bool Open(const TerminalRun& run) override;
+  void Close(const TerminalRun& run) override;
+
+  // How many windows the last Close asked to close (not on macOS).
+  int last_windows_asked() const { return last_windows_asked_; }
 
  private:
   ExecutableFinder find_executable_;
   std::optional<QString> terminal_variable_;  // nullopt: read $TERMINAL each time
+  WindowClosingScript window_closing_script_;
+  int last_windows_asked_ = 0;
 };
 
 }  // namespace zelvo
 
-#endif  // ZELVO_PLATFORM_QT_QT_WORKSPACE_H_
+#endif  // ZELVO_PLATFORM_QT_QT_TERMINAL_H_

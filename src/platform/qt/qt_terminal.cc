@@ -1,10 +1,14 @@
-#include "platform/qt/qt_workspace.h"
+#include "platform/qt/qt_terminal.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <utility>
+
+#ifndef __APPLE__
+#include "platform/x11/x11_window_closer.h"
+#endif
 
 namespace zelvo {
 namespace {
@@ -57,14 +61,15 @@ std::optional<TerminalCommand> TerminalCommandFor(const QString& script,
   return std::nullopt;
 }
 
-QtWorkspace::QtWorkspace() : find_executable_(FindOnPath) {}
+QtTerminal::QtTerminal(WindowClosingScript window_closing_script)
+    : find_executable_(FindOnPath), window_closing_script_(std::move(window_closing_script)) {}
 
-QtWorkspace::QtWorkspace(ExecutableFinder find_executable, std::optional<QString> terminal_variable)
+QtTerminal::QtTerminal(ExecutableFinder find_executable, std::optional<QString> terminal_variable)
     : find_executable_(std::move(find_executable)),
       terminal_variable_(std::move(terminal_variable)) {}
 
-bool QtWorkspace::OpenFile(const std::string& absolute_path) {
-  const QString path = QString::fromStdString(absolute_path);
+bool QtTerminal::Open(const TerminalRun& run) {
+  const QString path = QString::fromStdString(run.script_path);
 #ifdef __APPLE__
   return StartDetached(QStringLiteral("/usr/bin/open"), {path});
 #else
@@ -73,6 +78,20 @@ bool QtWorkspace::OpenFile(const std::string& absolute_path) {
   const auto command = TerminalCommandFor(path, terminal, find_executable_);
   if (!command) return false;
   return StartDetached(command->program, command->arguments);
+#endif
+}
+
+void QtTerminal::Close(const TerminalRun& run) {
+#ifdef __APPLE__
+  if (!window_closing_script_) return;
+  QProcess osascript;
+  osascript.start(
+      QStringLiteral("/usr/bin/osascript"),
+      {QStringLiteral("-e"), QString::fromStdString(window_closing_script_(run.install_id))});
+  // Synchronous, as the desktop runs it; Apple events time out after two minutes.
+  if (osascript.waitForStarted()) osascript.waitForFinished(120000);
+#else
+  last_windows_asked_ = X11WindowCloser::CloseWindowsWhoseNameContains(run.install_id);
 #endif
 }
 
