@@ -20,6 +20,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dispatch.h"
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_environment.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_run_loop.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
 #endif
 
   QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
-  QtImageLibrary::SetShared(&images);
+  // What the window's canvas keeps from one frame to the next.
+  view::QtDrawingCache drawing_cache;
   QtApplication application(&images);
   QtRunLoop run_loop;
   QtDispatch dispatch;
@@ -79,8 +81,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  application.SetContentPainter([](QPainter& painter, ContentView& content) {
-    view::QtCanvas canvas(&painter);
+  application.SetContentPainter([&images, &drawing_cache](QPainter& painter, ContentView& content) {
+    view::QtCanvas canvas(&painter, images, drawing_cache);
     content.Draw(canvas);
   });
 

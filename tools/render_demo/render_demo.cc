@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/view/layout.h"
@@ -183,9 +184,9 @@ Node SymbolSheet() {
 }
 
 // The change from `from` to `to` half-way through, as an animation draws it.
-// Paints with `paint` onto a black size x size image at `scale` and writes it
-// to `path`, which is printed once written.
-bool PaintToFile(Size size, double scale, const QString& path,
+// Paints with `paint` onto a black size x size image at `scale`, with the
+// images of `images`, and writes it to `path`, which is printed once written.
+bool PaintToFile(const QtImageLibrary& images, Size size, double scale, const QString& path,
                  const std::function<void(Canvas&)>& paint) {
   QImage image(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale),
                QImage::Format_ARGB32_Premultiplied);
@@ -193,7 +194,8 @@ bool PaintToFile(Size size, double scale, const QString& path,
   image.fill(Qt::black);
   {
     QPainter painter(&image);
-    QtCanvas canvas(&painter);
+    QtDrawingCache cache;
+    QtCanvas canvas(&painter, images, cache);
     paint(canvas);
   }
   if (!image.save(path)) {
@@ -204,21 +206,23 @@ bool PaintToFile(Size size, double scale, const QString& path,
   return true;
 }
 
-bool RenderTransition(const Node& from, const Node& to, double scale, const QString& path) {
+bool RenderTransition(const QtImageLibrary& images, const Node& from, const Node& to, double scale,
+                      const QString& path) {
   QtTextMeasurer measurer;
   const Size size{520, 520};
   const EdgeInsets safe{28, 0, 0, 0};
   const LayoutResult a = Layout(from, size, safe, measurer);
   const LayoutResult b = Layout(to, size, safe, measurer);
-  return PaintToFile(size, scale, path, [&](Canvas& canvas) {
+  return PaintToFile(images, size, scale, path, [&](Canvas& canvas) {
     Painter::PaintTransition(a, b, 0.5, canvas, PaintOptions{.spinner_step = 3});
   });
 }
 
-bool Render(const Node& root, Size size, double top, double scale, const QString& path) {
+bool Render(const QtImageLibrary& images, const Node& root, Size size, double top, double scale,
+            const QString& path) {
   QtTextMeasurer measurer;
   const LayoutResult layout = Layout(root, size, EdgeInsets{top, 0, 0, 0}, measurer);
-  return PaintToFile(size, scale, path, [&](Canvas& canvas) {
+  return PaintToFile(images, size, scale, path, [&](Canvas& canvas) {
     Painter::Paint(layout, canvas, PaintOptions{.spinner_step = 3});
   });
 }
@@ -233,18 +237,18 @@ double CpuSeconds() {
 
 // Prints the mean CPU cost of laying out and of painting `root` in a 520 x 520
 // image (the window's frame), after one cold frame.
-void Time(const Node& root) {
+void Time(const QtImageLibrary& images, const Node& root) {
   QtTextMeasurer measurer;
   const Size size{520, 520};
   const EdgeInsets safe{28, 0, 0, 0};
   QImage image(520, 520, QImage::Format_ARGB32_Premultiplied);
+  QtDrawingCache cache;
   auto frame = [&](const LayoutResult& layout, int step) {
     image.fill(Qt::black);
     QPainter painter(&image);
-    QtCanvas canvas(&painter);
+    QtCanvas canvas(&painter, images, cache);
     Painter::Paint(layout, canvas, PaintOptions{.spinner_step = step});
   };
-  QtCanvas::ClearCache();
   double start = CpuSeconds();
   LayoutResult layout = Layout(root, size, safe, measurer);
   frame(layout, 0);
@@ -282,27 +286,27 @@ int main(int argc, char** argv) {
   }
   QDir().mkpath(dir);
   zelvo::QtImageLibrary images;
-  zelvo::QtImageLibrary::SetShared(&images);
   using zelvo::view::Form;
   bool ok = true;
   const zelvo::Size window{520, 520};
-  ok &= zelvo::view::Render(zelvo::view::Window(Form::kIdle, false, images), window, 28, scale,
-                            dir + "/window-idle.png");
-  ok &= zelvo::view::Render(zelvo::view::Window(Form::kBusy, false, images), window, 28, scale,
-                            dir + "/window-busy.png");
-  ok &= zelvo::view::Render(zelvo::view::Window(Form::kFailed, false, images), window, 28, scale,
-                            dir + "/window-failed.png");
-  ok &= zelvo::view::Render(zelvo::view::Window(Form::kIdle, true, images), window, 28, scale,
-                            dir + "/window-zh.png");
-  ok &= zelvo::view::Render(zelvo::view::SymbolSheet(), {520, 260}, 0, scale, dir + "/symbols.png");
-  ok &= zelvo::view::RenderTransition(zelvo::view::Window(Form::kIdle, false, images),
+  ok &= zelvo::view::Render(images, zelvo::view::Window(Form::kIdle, false, images), window, 28,
+                            scale, dir + "/window-idle.png");
+  ok &= zelvo::view::Render(images, zelvo::view::Window(Form::kBusy, false, images), window, 28,
+                            scale, dir + "/window-busy.png");
+  ok &= zelvo::view::Render(images, zelvo::view::Window(Form::kFailed, false, images), window, 28,
+                            scale, dir + "/window-failed.png");
+  ok &= zelvo::view::Render(images, zelvo::view::Window(Form::kIdle, true, images), window, 28,
+                            scale, dir + "/window-zh.png");
+  ok &= zelvo::view::Render(images, zelvo::view::SymbolSheet(), {520, 260}, 0, scale,
+                            dir + "/symbols.png");
+  ok &= zelvo::view::RenderTransition(images, zelvo::view::Window(Form::kIdle, false, images),
                                       zelvo::view::Window(Form::kBusy, true, images), scale,
                                       dir + "/transition-half-way.png");
   if (time) {
     std::printf("idle window:\n");
-    zelvo::view::Time(zelvo::view::Window(Form::kIdle, false, images));
+    zelvo::view::Time(images, zelvo::view::Window(Form::kIdle, false, images));
     std::printf("busy window (spinner turning):\n");
-    zelvo::view::Time(zelvo::view::Window(Form::kBusy, false, images));
+    zelvo::view::Time(images, zelvo::view::Window(Form::kBusy, false, images));
   }
   return ok ? 0 : 1;
 }
