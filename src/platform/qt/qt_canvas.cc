@@ -17,6 +17,7 @@
 #include "platform/qt/continuous_corners.h"
 #include "platform/qt/gaussian_blur.h"
 #include "platform/qt/qt_image_library.h"
+#include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/symbol_art.h"
 #include "platform/view/hasher.h"
 
@@ -195,7 +196,7 @@ void QtCanvas::StrokeShape(const ShapeGeometry& shape, const Color& color, doubl
 void QtCanvas::DrawText(const TextMetrics& text, const Font& font, const Color& color,
                         Point origin) {
   if (color.alpha <= 0) return;
-  painter_->setFont(cache_.QFontFor(font));
+  painter_->setFont(QtTextMeasurer::MakeQFont(font));
   painter_->setPen(ToQColor(color));
   double baseline = origin.y + text.ascent;
   for (const TextLine& line : text.lines) {

@@ -23,8 +23,7 @@ namespace zelvo::view {
 // values round-trip); linear and radial gradients; continuous corners; borders
 // centred on the outline; Gaussian shadows of the silhouette; our own symbol
 // art; the small spinner; named images (from the image library it is given)
-// scaled with area averaging and clipped. Fonts as QtTextMeasurer::MakeQFont
-// makes them.
+// scaled with area averaging and clipped. Fonts as QtTextMeasurer makes them.
 //
 // Layers (from the second time the same look is drawn), blurred shadows, large
 // gradient fills and scaled images are kept in the QtDrawingCache it is given,

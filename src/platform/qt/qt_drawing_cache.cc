@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "platform/qt/qt_text_measurer.h"
-#include "platform/view/hasher.h"
-
 namespace zelvo::view {
 
 QtDrawingCache::QtDrawingCache(qsizetype budget_bytes) : budget_bytes_(budget_bytes) {}
@@ -31,23 +28,8 @@ const QPainterPath& QtDrawingCache::Path(std::uint64_t key,
                                          const std::function<QPainterPath()>& make) {
   auto it = paths_.find(key);
   if (it == paths_.end()) {
-    if (paths_.size() >= kEntryLimit) paths_.clear();
+    if (paths_.size() >= kPathLimit) paths_.clear();
     it = paths_.emplace(key, make()).first;
-  }
-  return it->second;
-}
-
-const QFont& QtDrawingCache::QFontFor(const Font& font) {
-  const std::uint64_t key = Hasher()
-                                .Double(font.size)
-                                .Int(static_cast<std::uint64_t>(font.weight))
-                                .Int(static_cast<std::uint64_t>(font.design))
-                                .Double(font.kerning)
-                                .value();
-  auto it = fonts_.find(key);
-  if (it == fonts_.end()) {
-    if (fonts_.size() >= kEntryLimit) fonts_.clear();
-    it = fonts_.emplace(key, QtTextMeasurer::MakeQFont(font)).first;
   }
   return it->second;
 }
@@ -56,7 +38,6 @@ void QtDrawingCache::Clear() {
   images_.clear();
   seen_.clear();
   paths_.clear();
-  fonts_.clear();
   bytes_ = 0;
 }
 

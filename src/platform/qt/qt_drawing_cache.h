@@ -1,7 +1,6 @@
 #ifndef ZELVO_PLATFORM_QT_QT_DRAWING_CACHE_H_
 #define ZELVO_PLATFORM_QT_QT_DRAWING_CACHE_H_
 
-#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <cstdint>
@@ -9,15 +8,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/view/font.h"
-
 namespace zelvo::view {
 
 // What QtCanvas keeps from one paint to the next, so that a canvas made for
 // each paint event draws an unchanged window from a few images: the window's
 // layer, large gradient fills, blurred shadows, images scaled to their pixels
-// (each under a key the canvas makes from what it drew), symbol outlines and
-// fonts.
+// (each under a key the canvas makes from what it drew), and symbol outlines.
 // Bounded: past its budget of pixels it starts afresh.
 //
 // Owned by whoever makes the canvases (one per desktop, or per test) and given
@@ -40,8 +36,6 @@ class QtDrawingCache {
   bool FirstSight(std::uint64_t key);
   // The outline kept under `key`, made by `make` when there is none.
   const QPainterPath& Path(std::uint64_t key, const std::function<QPainterPath()>& make);
-  // The QFont for `font` (QtTextMeasurer::MakeQFont), kept.
-  const QFont& QFontFor(const Font& font);
 
   // Forgets everything (memory pressure).
   void Clear();
@@ -50,13 +44,12 @@ class QtDrawingCache {
 
  private:
   static constexpr size_t kSeenLimit = 1024;
-  static constexpr size_t kEntryLimit = 64;  // outlines, fonts
+  static constexpr size_t kPathLimit = 64;
 
   const qsizetype budget_bytes_;
   std::unordered_map<std::uint64_t, QImage> images_;
   std::unordered_set<std::uint64_t> seen_;
   std::unordered_map<std::uint64_t, QPainterPath> paths_;
-  std::unordered_map<std::uint64_t, QFont> fonts_;
   qsizetype bytes_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace zelvo::view {
 namespace {
@@ -41,6 +43,11 @@ std::string CacheKey(std::string_view text, const Font& font, double max_width) 
 }  // namespace
 
 QFont QtTextMeasurer::MakeQFont(const Font& font) {
+  static std::map<std::tuple<double, int, int, double>, QFont> fonts;
+  auto key = std::make_tuple(font.size, static_cast<int>(font.weight),
+                             static_cast<int>(font.design), font.kerning);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
   QFont f;
   const QString latin = font.design == Design::kRounded ? RoundedFamily() : QStringLiteral("Inter");
   f.setFamilies(QStringList{latin, QStringLiteral("Noto Sans CJK SC")});
@@ -49,7 +56,7 @@ QFont QtTextMeasurer::MakeQFont(const Font& font) {
   f.setLetterSpacing(QFont::AbsoluteSpacing, font.kerning);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(true);
-  return f;
+  return fonts.emplace(key, f).first->second;
 }
 
 TextMetrics QtTextMeasurer::Measure(std::string_view text, const Font& font,

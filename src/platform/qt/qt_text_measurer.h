@@ -23,7 +23,6 @@ class QtTextMeasurer final : public TextMeasurer {
   // The QFont for a kit font: pixel size = points (1 pt = 1 device-independent
   // px), weight as CSS numbers, letter spacing in absolute px, no hinting (the
   // advances stay as designed, so measuring and drawing agree at any scale).
-  // Made afresh each time; QtDrawingCache keeps those the canvas draws with.
   static QFont MakeQFont(const Font& font);
 
  private:
