@@ -14,6 +14,7 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dispatch.h"
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_run_loop.h"
 #include "platform/qt/qt_text_measurer.h"
@@ -42,16 +43,18 @@ class BenchDesktop final : public DesktopWrapper {
 };
 
 // The window as the application makes it, with desktop services that do
-// nothing outside the process (the view is never pressed here).
+// nothing outside the process (the view is never pressed here). Its canvas keeps
+// what it draws in `drawing_cache`, which the desktop owns and which outlives
+// the window.
 class InstallerWindow {
  public:
-  InstallerWindow() : window_(nullptr, AppDelegate::MakeWindowSpec(InstallerLanguage::kEn)) {
-    QtImageLibrary::SetShared(&desktop_.images());
+  explicit InstallerWindow(view::QtDrawingCache& drawing_cache)
+      : window_(nullptr, AppDelegate::MakeWindowSpec(InstallerLanguage::kEn)) {
     fake_.environment().languages = {"en-US"};
     fake_.environment().home = "/nonexistent";
     content_ = MakeInstallerContent(desktop_, measurer_);
-    window_.SetContentPainter([](QPainter& painter, ContentView& content) {
-      view::QtCanvas canvas(&painter);
+    window_.SetContentPainter([this, &drawing_cache](QPainter& painter, ContentView& content) {
+      view::QtCanvas canvas(&painter, desktop_.images(), drawing_cache);
       content.Draw(canvas);
     });
     window_.SetContentView(content_.host);
@@ -69,14 +72,23 @@ class InstallerWindow {
   QtWindow window_;
 };
 
+// Draws `window` until its look is kept: the first frame paints in place and
+// fills the caches the design asks for (background, blurred shadows), the
+// second keeps the window's layer.
+void Settle(const InstallerWindow& window, QImage& image) {
+  window.widget()->render(&image);
+  window.widget()->render(&image);
+}
+
 // One whole frame of the idle window: the content and the title-bar strip,
-// through the window's own paint event. The first frame (outside the timing)
-// fills the caches the design asks for (background, blurred shadows).
+// through the window's own paint event, once its look is kept (outside the
+// timing).
 void BM_FullFrame(benchmark::State& state) {
-  InstallerWindow window;
+  view::QtDrawingCache drawing_cache;
+  InstallerWindow window(drawing_cache);
   QImage image(static_cast<int>(kSide), static_cast<int>(kSide),
                QImage::Format_ARGB32_Premultiplied);
-  window.widget()->render(&image);
+  Settle(window, image);
   for (auto _ : state) {
     window.widget()->render(&image);
     benchmark::DoNotOptimize(image.constBits());
@@ -84,14 +96,18 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
-// The first frame of a new window. The caches of drawing and fonts are the
-// process's, so this is not the process's first frame (bench/compare.sh times that).
+// The first frame of a new window of a desktop that has shown the same window
+// before: the drawing cache is the desktop's and the fonts' caches the
+// process's, so this is not the process's first frame (bench/compare.sh times
+// that).
 void BM_FirstFrame(benchmark::State& state) {
+  view::QtDrawingCache drawing_cache;
   QImage image(static_cast<int>(kSide), static_cast<int>(kSide),
                QImage::Format_ARGB32_Premultiplied);
+  Settle(InstallerWindow(drawing_cache), image);
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<InstallerWindow>();
+    auto window = std::make_unique<InstallerWindow>(drawing_cache);
     state.ResumeTiming();
     window->widget()->render(&image);
     benchmark::DoNotOptimize(image.constBits());
@@ -104,7 +120,8 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One layout pass of the window's tree, as after every change of state.
 void BM_LayoutPass(benchmark::State& state) {
-  InstallerWindow window;
+  view::QtDrawingCache drawing_cache;
+  InstallerWindow window(drawing_cache);
   const view::Node tree = window.view()->Body();
   for (auto _ : state) {
     view::LayoutResult layout =
@@ -116,7 +133,8 @@ BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMicrosecond);
 
 // Building the tree from the state and laying it out: a whole rebuild.
 void BM_BodyAndLayout(benchmark::State& state) {
-  InstallerWindow window;
+  view::QtDrawingCache drawing_cache;
+  InstallerWindow window(drawing_cache);
   for (auto _ : state) {
     const view::Node tree = window.view()->Body();
     view::LayoutResult layout =

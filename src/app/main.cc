@@ -15,6 +15,7 @@
 #include "platform/qt/font_config_warmer.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "ui/installer_view.h"
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
     return TerminalLauncher::WindowClosingScript(install_id);
   };
 #endif
+  // What the window's canvas keeps from one frame to the next; it outlives the
+  // desktop's windows.
+  view::QtDrawingCache drawing_cache;
   std::unique_ptr<QtDesktop> qt_desktop = QtDesktop::Create(std::move(options));
-  QtImageLibrary::SetShared(&qt_desktop->images());
   view::QtTextMeasurer measurer;
   Desktop* desktop = qt_desktop.get();
 
@@ -72,8 +75,9 @@ int main(int argc, char** argv) {
 #endif
 
   QtApplication& application = qt_desktop->application();
-  application.SetContentPainter([](QPainter& painter, ContentView& content) {
-    view::QtCanvas canvas(&painter);
+  const QtImageLibrary& images = qt_desktop->images();
+  application.SetContentPainter([&images, &drawing_cache](QPainter& painter, ContentView& content) {
+    view::QtCanvas canvas(&painter, images, drawing_cache);
     content.Draw(canvas);
   });
 

@@ -36,6 +36,7 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_window.h"
@@ -184,10 +185,10 @@ int main(int argc, char** argv) {
   QDir().mkpath(dir);
 
   zelvo::QtImageLibrary images;
-  zelvo::QtImageLibrary::SetShared(&images);
+  zelvo::view::QtDrawingCache drawing_cache;
   zelvo::QtApplication qt_application(zelvo::InstallerIdentity(), &images, [](int) {});
-  qt_application.SetContentPainter([](QPainter& painter, zelvo::ContentView& content) {
-    zelvo::view::QtCanvas canvas(&painter);
+  qt_application.SetContentPainter([&](QPainter& painter, zelvo::ContentView& content) {
+    zelvo::view::QtCanvas canvas(&painter, images, drawing_cache);
     content.Draw(canvas);
   });
 

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/qt/continuous_corners.h"
@@ -21,6 +19,7 @@
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/symbol_art.h"
+#include "platform/view/hasher.h"
 
 namespace zelvo::view {
 namespace {
@@ -32,81 +31,8 @@ constexpr double kCachedGradientArea = 160.0 * 160.0;
 constexpr int kPlainGradientReduction = 2;
 // How much coarser than the device a wide shadow is kept, at most.
 constexpr int kShadowReduction = 2;
-// The cache starts afresh past this many bytes.
-constexpr qsizetype kCacheBytes = 48 << 20;
-
 // The spinner: 12 spokes on the small control size's 16-pt square.
 constexpr int kSpokes = 12;
-
-// Process-wide cache of rendered images; main thread only.
-class ImageCache {
- public:
-  const QImage* Find(std::uint64_t key) const {
-    auto it = images_.find(key);
-    return it == images_.end() ? nullptr : &it->second;
-  }
-  const QImage& Put(std::uint64_t key, QImage image) {
-    if (bytes_ + image.sizeInBytes() > kCacheBytes) Clear();
-    bytes_ += image.sizeInBytes();
-    return images_.insert_or_assign(key, std::move(image)).first->second;
-  }
-  void Clear() {
-    images_.clear();
-    bytes_ = 0;
-    seen_.clear();
-  }
-  // True the first time `key` is asked about (since the cache last started
-  // afresh), false from then on.
-  bool FirstSight(std::uint64_t key) {
-    if (seen_.size() >= kSeenLimit) seen_.clear();
-    return seen_.insert(key).second;
-  }
-
- private:
-  static constexpr size_t kSeenLimit = 1024;
-  std::unordered_map<std::uint64_t, QImage> images_;
-  std::unordered_set<std::uint64_t> seen_;
-  qsizetype bytes_ = 0;
-};
-
-ImageCache& Cache() {
-  static ImageCache* cache = new ImageCache();  // lives as long as the process
-  return *cache;
-}
-
-class Hasher {
- public:
-  explicit Hasher(std::uint64_t seed) { Int(seed); }
-  Hasher& Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= b[i];
-      h_ *= 1099511628211ull;
-    }
-    return *this;
-  }
-  Hasher& Double(double d) { return Bytes(&d, sizeof d); }
-  Hasher& Int(std::uint64_t v) { return Bytes(&v, sizeof v); }
-  Hasher& Color(const view::Color& c) {
-    return Double(c.red).Double(c.green).Double(c.blue).Double(c.alpha);
-  }
-  Hasher& Fill(const view::Fill& f) {
-    if (const view::Color* c = f.color()) return Int(1).Color(*c);
-    if (const LinearGradient* g = f.linear()) {
-      Int(2);
-      for (const auto& c : g->colors) Color(c);
-      return Double(g->start.x).Double(g->start.y).Double(g->end.x).Double(g->end.y);
-    }
-    const RadialGradient* g = f.radial();
-    Int(3);
-    for (const auto& c : g->colors) Color(c);
-    return Double(g->center.x).Double(g->center.y).Double(g->start_radius).Double(g->end_radius);
-  }
-  std::uint64_t value() const { return h_; }
-
- private:
-  std::uint64_t h_ = 14695981039346656037ull;
-};
 
 QColor ToQColor(const Color& c) {
   return QColor::fromRgbF(static_cast<float>(std::clamp(c.red, 0.0, 1.0)),
@@ -183,7 +109,8 @@ bool IsIntegral(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter* painter) : painter_(painter) {
+QtCanvas::QtCanvas(QPainter* painter, const QtImageLibrary& images, QtDrawingCache& cache)
+    : painter_(painter), images_(images), cache_(cache) {
   painter_->save();
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -194,8 +121,6 @@ QtCanvas::~QtCanvas() {
   while (opacity_depth_ > 0) PopOpacity();
   painter_->restore();
 }
-
-void QtCanvas::ClearCache() { Cache().Clear(); }
 
 double QtCanvas::DevicePixelRatio() const {
   const double scale = std::fabs(painter_->deviceTransform().m11());
@@ -213,7 +138,8 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
       IsIntegral(device_box.x()) && IsIntegral(device_box.y()) && IsIntegral(device_box.width()) &&
       IsIntegral(device_box.height())) {
     const double dpr = DevicePixelRatio();
-    const std::uint64_t key = Hasher(1)
+    const std::uint64_t key = Hasher()
+                                  .Int(1)
                                   .Fill(fill)
                                   .Int(static_cast<int>(shape.kind))
                                   .Double(shape.corner_radius)
@@ -228,7 +154,7 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
     // corners keeps every pixel: its edge is sharp.
     // (The key holds the shape's kind, so it tells the reduction too.)
     const int reduce = shape.kind == ShapeKind::kRectangle ? kPlainGradientReduction : 1;
-    const QImage* image = Cache().Find(key);
+    const QImage* image = cache_.Find(key);
     if (!image) {
       const QSize pixels(
           std::max(1,
@@ -245,7 +171,7 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
       at_origin.rect = {0, 0, box.width(), box.height()};
       p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
       p.end();
-      image = &Cache().Put(key, std::move(layer));
+      image = &cache_.Keep(key, std::move(layer));
     }
     if (reduce == 1) {
       painter_->drawImage(box, *image);
@@ -284,46 +210,40 @@ void QtCanvas::DrawText(const TextMetrics& text, const Font& font, const Color& 
 void QtCanvas::DrawSymbol(const std::string& name, const Font& font, const Color& color,
                           const Rect& frame) {
   if (color.alpha <= 0) return;
-  static std::unordered_map<std::uint64_t, QPainterPath>* paths =
-      new std::unordered_map<std::uint64_t, QPainterPath>();
-  const std::uint64_t key = Hasher(2)
-                                .Bytes(name.data(), name.size())
+  const std::uint64_t key = Hasher()
+                                .Int(2)
+                                .String(name)
                                 .Double(font.size)
                                 .Int(static_cast<int>(font.weight))
                                 .Double(frame.width)
                                 .Double(frame.height)
                                 .value();
-  auto it = paths->find(key);
-  if (it == paths->end()) {
-    if (paths->size() > 64) paths->clear();
-    it = paths
-             ->emplace(key, SymbolPath(name, QRectF(0, 0, frame.width, frame.height), font.size,
-                                       font.weight))
-             .first;
-  }
-  painter_->fillPath(it->second.translated(frame.x, frame.y), ToQColor(color));
+  const QPainterPath& path = cache_.Path(key, [&] {
+    return SymbolPath(name, QRectF(0, 0, frame.width, frame.height), font.size, font.weight);
+  });
+  painter_->fillPath(path.translated(frame.x, frame.y), ToQColor(color));
 }
 
 void QtCanvas::DrawImage(const ImageInfo& image, const Rect& frame, double corner_radius) {
-  const QtImageLibrary* library = QtImageLibrary::Shared();
-  if (!library || frame.width <= 0 || frame.height <= 0) return;
+  if (frame.width <= 0 || frame.height <= 0) return;
   const double dpr = DevicePixelRatio();
   const QSize pixels(std::max(1, static_cast<int>(std::lround(frame.width * dpr))),
                      std::max(1, static_cast<int>(std::lround(frame.height * dpr))));
-  const std::uint64_t key = Hasher(3)
-                                .Bytes(image.name.data(), image.name.size())
+  const std::uint64_t key = Hasher()
+                                .Int(3)
+                                .String(image.name)
                                 .Int(static_cast<std::uint64_t>(pixels.width()))
                                 .Int(static_cast<std::uint64_t>(pixels.height()))
                                 .value();
-  const QImage* pixmap = Cache().Find(key);
+  const QImage* pixmap = cache_.Find(key);
   if (!pixmap) {
-    QImage rendered = library->Render(image.name, pixels);
+    QImage rendered = images_.Render(image.name, pixels);
     if (rendered.isNull()) return;
     if (rendered.size() != pixels) {
       // Area-averaging resampling: smooth however far the image shrinks.
       rendered = rendered.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    pixmap = &Cache().Put(key, rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pixmap = &cache_.Keep(key, rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
   painter_->save();
   const QRectF target = ToQRect(frame);
@@ -366,7 +286,7 @@ void QtCanvas::PopOpacity() {
   --opacity_depth_;
 }
 
-void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
+void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t look,
                           const std::function<void(Canvas&)>& paint_silhouette) {
   if (shadow.color.alpha <= 0 || bounds.width <= 0 || bounds.height <= 0) return;
   // The radius is taken as twice the Gaussian's standard deviation, as a CSS
@@ -385,8 +305,9 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   const QSize pixels = at.pixels;
   const double frac_x = at.fraction.x(), frac_y = at.fraction.y();
 
-  const std::uint64_t key = Hasher(4)
-                                .Int(content_key)
+  const std::uint64_t key = Hasher()
+                                .Int(4)
+                                .Int(look)
                                 .Double(bounds.width)
                                 .Double(bounds.height)
                                 .Double(frac_x)
@@ -395,7 +316,7 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
                                 .Double(shadow.radius)
                                 .Double(dpr)
                                 .value();
-  const QImage* cached = content_key != 0 ? Cache().Find(key) : nullptr;
+  const QImage* cached = look != 0 ? cache_.Find(key) : nullptr;
   QImage fresh;
   if (!cached) {
     QImage silhouette(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -404,7 +325,7 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
     {
       QPainter p(&silhouette);
       p.translate(-origin.x(), -origin.y());
-      QtCanvas inner(&p);
+      QtCanvas inner(&p, images_, cache_);
       paint_silhouette(inner);
     }
     // A wide shadow is kept at half the resolution (a quarter of the memory):
@@ -413,8 +334,8 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
     fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color), kShadowReduction,
                                  &reduction);
     fresh.setDevicePixelRatio(dpr / reduction);
-    if (content_key != 0) {
-      cached = &Cache().Put(key, std::move(fresh));
+    if (look != 0) {
+      cached = &cache_.Keep(key, std::move(fresh));
     } else {
       cached = &fresh;
     }
@@ -445,26 +366,27 @@ bool QtCanvas::Place(const Rect& logical, Placement* out) const {
   return out->pixels.width() > 0 && out->pixels.height() > 0;
 }
 
-void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
+void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t look,
                          const std::function<void(Canvas&)>& paint_content) {
   Placement at;
   // A layer larger than the screen could be is not worth keeping.
-  if (content_key == 0 || !Place(bounds, &at) ||
+  if (look == 0 || !Place(bounds, &at) ||
       static_cast<qint64>(at.pixels.width()) * at.pixels.height() > 4096 * 4096) {
     paint_content(*this);
     return;
   }
   const double dpr = DevicePixelRatio();
-  const std::uint64_t key = Hasher(5)
-                                .Int(content_key)
+  const std::uint64_t key = Hasher()
+                                .Int(5)
+                                .Int(look)
                                 .Double(bounds.width)
                                 .Double(bounds.height)
                                 .Double(at.fraction.x())
                                 .Double(at.fraction.y())
                                 .Double(dpr)
                                 .value();
-  const QImage* image = Cache().Find(key);
-  if (!image && Cache().FirstSight(key)) {
+  const QImage* image = cache_.Find(key);
+  if (!image && cache_.FirstSight(key)) {
     // A look is kept from the second time it is drawn: one drawn once (the
     // first frame, a state passed through) costs no more than painting it in
     // place.
@@ -478,7 +400,7 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
     {
       QPainter p(&layer);
       p.translate(-at.origin.x(), -at.origin.y());
-      QtCanvas inner(&p);
+      QtCanvas inner(&p, images_, cache_);
       paint_content(inner);
     }
     // Only an opaque layer is kept: text blends with what lies under it (with
@@ -488,9 +410,9 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t content_key,
     // null mark, and its content is painted in place from then on.
     if (IsOpaque(layer)) {
       layer.convertTo(QImage::Format_RGB32);  // in place: no second copy of the window
-      image = &Cache().Put(key, std::move(layer));
+      image = &cache_.Keep(key, std::move(layer));
     } else {
-      image = &Cache().Put(key, QImage());
+      image = &cache_.Keep(key, QImage());
     }
   }
   if (image->isNull()) {

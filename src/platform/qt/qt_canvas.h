@@ -8,28 +8,35 @@
 #include <QPointF>
 #include <QSize>
 
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/view/canvas.h"
 
 class QPainter;
+
+namespace zelvo {
+class QtImageLibrary;
+}  // namespace zelvo
 
 namespace zelvo::view {
 
 // Draws the view kit on a QPainter: antialiased; sRGB colours exact (8-bit
 // values round-trip); linear and radial gradients; continuous corners; borders
 // centred on the outline; Gaussian shadows of the silhouette; our own symbol
-// art; the small spinner; named images (from QtImageLibrary::Shared()) scaled
-// with area averaging and clipped. Fonts as QtTextMeasurer makes them.
+// art; the small spinner; named images (from the image library it is given)
+// scaled with area averaging and clipped. Fonts as QtTextMeasurer makes them.
 //
-// Layers (unchanging parts of the tree, from the second time they are drawn),
-// blurred shadows, large gradient fills and scaled images are kept in a
-// process-wide cache (bounded), so a canvas made for each paint event draws an
-// unchanged frame from a few cached images.
+// Layers (from the second time the same look is drawn), blurred shadows, large
+// gradient fills and scaled images are kept in the QtDrawingCache it is given,
+// so a canvas made for each paint event draws an unchanged frame from a few
+// kept images. Gradients over plain rectangles and wide shadows are kept at
+// half resolution and stretched back.
 //
 // Main thread only. Borrows the painter, which must be active for the canvas's
-// lifetime; the canvas restores the painter's state when destroyed.
+// lifetime, and the library and the cache, which must outlive it; the canvas
+// restores the painter's state when destroyed.
 class QtCanvas final : public Canvas {
  public:
-  explicit QtCanvas(QPainter* painter);
+  QtCanvas(QPainter* painter, const QtImageLibrary& images, QtDrawingCache& cache);
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
@@ -44,13 +51,10 @@ class QtCanvas final : public Canvas {
   void DrawSpinner(const Rect& frame, const Color& tint, int step) override;
   void PushOpacity(double opacity) override;
   void PopOpacity() override;
-  void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
+  void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t look,
                   const std::function<void(Canvas&)>& paint_silhouette) override;
-  void DrawLayer(const Rect& bounds, std::uint64_t content_key,
+  void DrawLayer(const Rect& bounds, std::uint64_t look,
                  const std::function<void(Canvas&)>& paint_content) override;
-
-  // Empties the process-wide cache (tests; memory pressure).
-  static void ClearCache();
 
  private:
   double DevicePixelRatio() const;
@@ -65,6 +69,8 @@ class QtCanvas final : public Canvas {
   bool Place(const Rect& logical, Placement* out) const;
 
   QPainter* painter_;
+  const QtImageLibrary& images_;
+  QtDrawingCache& cache_;
   int opacity_depth_ = 0;
 };
 

@@ -15,8 +15,6 @@ static void RegisterImageResources() { Q_INIT_RESOURCE(resources); }
 namespace zelvo {
 namespace {
 
-const QtImageLibrary* shared_library = nullptr;
-
 bool IsSvg(const QString& path) { return path.endsWith(QStringLiteral(".svg")); }
 
 }  // namespace
@@ -101,9 +99,5 @@ QSvgRenderer* QtImageLibrary::Svg(const QString& path) const {
   }
   return it->second.get();
 }
-
-void QtImageLibrary::SetShared(const QtImageLibrary* library) { shared_library = library; }
-
-const QtImageLibrary* QtImageLibrary::Shared() { return shared_library; }
 
 }  // namespace zelvo

@@ -23,8 +23,8 @@ namespace zelvo {
 // neither image or only one.
 //
 // ImageNamed reports a found image's natural size in points (an SVG's view box,
-// a PNG's pixels). Render gives its pixels at a size, for the painter. Main
-// thread only (needs a QGuiApplication for rendering).
+// a PNG's pixels). Render gives its pixels at a size, for the canvas it is given
+// to (QtCanvas). Main thread only (needs a QGuiApplication for rendering).
 class QtImageLibrary final : public ImageLibrary {
  public:
   struct Options {
@@ -49,11 +49,6 @@ class QtImageLibrary final : public ImageLibrary {
   // The image scaled to `pixels` (aspect not kept: the layout has fitted it
   // already). A null image when the name is not found.
   QImage Render(const std::string& name, QSize pixels) const;
-
-  // The library the painter takes pixels from (QtCanvas::DrawImage). main()
-  // installs the one it gives the view; null until then. Not owning.
-  static void SetShared(const QtImageLibrary* library);
-  static const QtImageLibrary* Shared();
 
  private:
   // The file for `name`, or empty.

@@ -56,19 +56,20 @@ class Canvas {
 
   // Draws `shadow` of the silhouette that `paint_silhouette` paints (onto the
   // canvas it is given, in the same coordinates), which lies within `bounds`.
-  // `content_key` identifies the silhouette's look: a canvas may keep the blurred
-  // result and skip painting while the key and bounds stay the same (0: never cached).
-  virtual void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t content_key,
+  // `look` tells silhouettes apart: the same look within bounds of the same size
+  // paints the same silhouette (0: not known). A canvas may draw the shadow
+  // without painting the silhouette when it has seen the look before.
+  virtual void DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_t look,
                           const std::function<void(Canvas&)>& paint_silhouette) = 0;
 
   // Draws what `paint_content` paints (clipped to `bounds`), which looks the
-  // same whenever `content_key` and the bounds' size are the same: a canvas may
-  // keep it as an image and draw that instead of painting again, where that
-  // gives the same pixels. By default the content is simply painted.
-  virtual void DrawLayer(const Rect& bounds, std::uint64_t content_key,
+  // same whenever `look` and the bounds' size are the same (0: not known). A
+  // canvas may draw a look it has seen before without painting it again, where
+  // that gives the same pixels. By default the content is simply painted.
+  virtual void DrawLayer(const Rect& bounds, std::uint64_t look,
                          const std::function<void(Canvas&)>& paint_content) {
     (void)bounds;
-    (void)content_key;
+    (void)look;
     paint_content(*this);
   }
 };

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/view/hasher.h"
+
 namespace zelvo::view {
 namespace {
 
@@ -18,18 +20,11 @@ struct Proposal {
 // Frames touching the safe area's edge within this distance count as touching.
 constexpr double kEdgeSlack = 0.001;
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  // 64-bit FNV-1a over the value's bytes: identities only need to differ
-  // between places of one tree.
-  for (int i = 0; i < 8; ++i) {
-    h ^= (v >> (i * 8)) & 0xff;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+// Identities only need to differ between places of one tree.
+std::uint64_t RootIdentity() { return Hasher().Int(0).value(); }
 
 std::uint64_t ChildIdentity(std::uint64_t parent, size_t index, NodeKind kind) {
-  return Mix(Mix(parent, index), static_cast<std::uint64_t>(kind));
+  return Hasher::From(parent).Int(index).Int(static_cast<std::uint64_t>(kind)).value();
 }
 
 double AlignOffset(double free_space, HAlign a) {
@@ -108,11 +103,11 @@ class Engine {
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      std::uint64_t h = Mix(14695981039346656037ull, reinterpret_cast<std::uintptr_t>(k.node));
-      std::uint64_t w, v;
-      std::memcpy(&w, &k.width, sizeof w);
-      std::memcpy(&v, &k.height, sizeof v);
-      return static_cast<size_t>(Mix(Mix(h, w), v));
+      return static_cast<size_t>(Hasher()
+                                     .Int(reinterpret_cast<std::uintptr_t>(k.node))
+                                     .Double(k.width)
+                                     .Double(k.height)
+                                     .value());
     }
   };
 
@@ -471,8 +466,7 @@ LayoutResult Layout(const Node& root, Size proposed, EdgeInsets safe_area,
   Engine engine(measurer, full, safe);
   // The root is offered the safe area and centred in it.
   Size s = engine.SizeOf(root, {safe.width, safe.height});
-  engine.Place(root, Aligned(s, safe, Alignment::Center()), -1, Mix(14695981039346656037ull, 0),
-               Color::Black());
+  engine.Place(root, Aligned(s, safe, Alignment::Center()), -1, RootIdentity(), Color::Black());
   return LayoutResult(engine.TakeItems(), proposed, safe_area);
 }
 

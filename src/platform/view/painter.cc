@@ -1,8 +1,9 @@
 #include "platform/view/painter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
+
+#include "platform/view/hasher.h"
 
 namespace zelvo::view {
 namespace {
@@ -10,18 +11,9 @@ namespace {
 // The plain button style's own pressed effect: the label dims while held.
 constexpr double kPressedOpacity = 0.7;
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-
-Rect Lerp(const Rect& a, const Rect& b, double t) {
-  return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.width, b.width, t),
-          Lerp(a.height, b.height, t)};
-}
-
 double CornerRadius(const Node& n, const Rect& r) {
   return n.shape == ShapeKind::kCapsule ? std::min(r.width, r.height) / 2 : n.corner_radius;
 }
-
-ShapeGeometry Geometry(const Node& n, const Rect& r) { return {n.shape, r, CornerRadius(n, r)}; }
 
 bool IsLeaf(NodeKind k) {
   return k == NodeKind::kShape || k == NodeKind::kText || k == NodeKind::kSymbol ||
@@ -36,74 +28,6 @@ Rect Union(const Rect& a, const Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Incremental 64-bit FNV-1a for shadow cache keys.
-class KeyHasher {
- public:
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= b[i];
-      h_ *= 1099511628211ull;
-    }
-  }
-  void Double(double d) { Bytes(&d, sizeof d); }
-  void Int(long long v) { Bytes(&v, sizeof v); }
-  void String(const std::string& s) {
-    Int(static_cast<long long>(s.size()));
-    Bytes(s.data(), s.size());
-  }
-  void Color(const view::Color& c) {
-    Double(c.red);
-    Double(c.green);
-    Double(c.blue);
-    Double(c.alpha);
-  }
-  void Fill(const view::Fill& f) {
-    if (const view::Color* c = f.color()) {
-      Int(1);
-      Color(*c);
-    } else if (const LinearGradient* g = f.linear()) {
-      Int(2);
-      for (const auto& c : g->colors) Color(c);
-      Double(g->start.x);
-      Double(g->start.y);
-      Double(g->end.x);
-      Double(g->end.y);
-    } else if (const RadialGradient* g = f.radial()) {
-      Int(3);
-      for (const auto& c : g->colors) Color(c);
-      Double(g->center.x);
-      Double(g->center.y);
-      Double(g->start_radius);
-      Double(g->end_radius);
-    }
-  }
-  std::uint64_t value() const { return h_ == 0 ? 1 : h_; }
-
- private:
-  std::uint64_t h_ = 14695981039346656037ull;
-};
-
-// Which part of a frame is being painted. A frame with spinners is painted in
-// two passes: the backdrop (everything that stays the same from one spinner
-// step to the next and is not drawn over a spinner), which the canvas may keep
-// as one image, then what remains (spinners and what is drawn over them).
-enum class Pass { kAll, kBackdrop, kOverlay };
-
-struct Context {
-  const PaintOptions& options;
-  bool silhouette = false;  // painting a shadow's silhouette: spinners stay out of it
-  Pass pass = Pass::kAll;
-  // Per item, for the two passes: the item's own drawing (a leaf, or a
-  // shadow's shadow) belongs to the overlay; its subtree has overlay drawing.
-  const std::vector<char>* overlay = nullptr;
-  const std::vector<char>* overlay_below = nullptr;
-};
-
-// ---- One layout ----
-
-void DrawItem(const LayoutResult& layout, int index, Canvas& canvas, const Context& ctx);
-
 Rect DrawnBounds(const LayoutResult& layout, int index) {
   const LayoutItem& item = layout.items()[index];
   Rect r;
@@ -115,7 +39,7 @@ Rect DrawnBounds(const LayoutResult& layout, int index) {
 // What a subtree looks like, relative to `origin`, so that a moved but unchanged
 // subtree keeps its key. Spinners count only when `with_spinners` (a shadow's
 // silhouette leaves them out).
-void HashSubtree(const LayoutResult& layout, int index, Point origin, KeyHasher& h,
+void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
                  bool with_spinners = false, int pressed_button = -1) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
@@ -167,80 +91,6 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, KeyHasher&
   h.Int(static_cast<long long>(item.children.size()));
   for (int child : item.children) {
     HashSubtree(layout, child, origin, h, with_spinners, pressed_button);
-  }
-}
-
-void DrawLeaf(const Node& n, const LayoutItem& item, const Rect& frame, const Color& fg,
-              Canvas& canvas, const Context& ctx) {
-  switch (n.kind) {
-    case NodeKind::kShape:
-      if (n.fill) canvas.FillShape(Geometry(n, frame), *n.fill);
-      if (n.stroke) canvas.StrokeShape(Geometry(n, frame), n.stroke->color, n.stroke->width);
-      break;
-    case NodeKind::kText:
-      canvas.DrawText(item.text, n.font, fg, {frame.x, frame.y});
-      break;
-    case NodeKind::kSymbol:
-      canvas.DrawSymbol(n.text, n.font, fg, frame);
-      break;
-    case NodeKind::kImage:
-      canvas.DrawImage(n.image, frame, n.corner_radius);
-      break;
-    case NodeKind::kSpinner:
-      if (!ctx.silhouette) canvas.DrawSpinner(frame, fg, ctx.options.spinner_step);
-      break;
-    default:
-      break;
-  }
-}
-
-// Whether the item's own drawing happens in this pass.
-bool InPass(int index, const Context& ctx) {
-  if (ctx.pass == Pass::kAll) return true;
-  const bool overlay = (*ctx.overlay)[index] != 0;
-  return ctx.pass == Pass::kOverlay ? overlay : !overlay;
-}
-
-void DrawItem(const LayoutResult& layout, int index, Canvas& canvas, const Context& ctx) {
-  const LayoutItem& item = layout.items()[index];
-  const Node& n = *item.node;
-  if (ctx.pass == Pass::kOverlay && !(*ctx.overlay_below)[index]) return;
-  auto children = [&](const Context& c) {
-    for (int child : item.children) DrawItem(layout, child, canvas, c);
-  };
-  switch (n.kind) {
-    case NodeKind::kOpacity:
-      if (n.opacity <= 0) return;
-      canvas.PushOpacity(n.opacity);
-      children(ctx);
-      canvas.PopOpacity();
-      return;
-    case NodeKind::kShadow: {
-      if (InPass(index, ctx)) {
-        Rect bounds = DrawnBounds(layout, index);
-        KeyHasher h;
-        HashSubtree(layout, index, {bounds.x, bounds.y}, h);
-        canvas.DrawShadow(n.shadow, bounds, h.value(), [&](Canvas& target) {
-          Context inner{ctx.options, true};
-          for (int child : item.children) DrawItem(layout, child, target, inner);
-        });
-      }
-      children(ctx);
-      return;
-    }
-    case NodeKind::kButton:
-      if (index == ctx.options.pressed_button && !ctx.silhouette) {
-        canvas.PushOpacity(kPressedOpacity);
-        children(ctx);
-        canvas.PopOpacity();
-        return;
-      }
-      children(ctx);
-      return;
-    default:
-      if (InPass(index, ctx)) DrawLeaf(n, item, item.frame, item.foreground, canvas, ctx);
-      children(ctx);
-      return;
   }
 }
 
@@ -326,198 +176,296 @@ bool SplitPasses(const LayoutResult& layout, std::vector<char>& overlay,
   return true;
 }
 
-// ---- A transition between two layouts ----
+// Which part of a frame is being painted. A frame with spinners is painted in
+// two passes: the backdrop (everything that stays the same from one spinner
+// step to the next and is not drawn over a spinner), drawn as one layer, then
+// what remains (spinners and what is drawn over them).
+enum class Pass { kAll, kBackdrop, kOverlay };
 
-class Transition {
+// Where a shadow's silhouette lies and what it looks like there (never 0).
+struct Silhouette {
+  Rect bounds;
+  std::uint64_t look = 0;
+};
+
+Silhouette SilhouetteOf(const LayoutResult& layout, int index) {
+  const Rect bounds = DrawnBounds(layout, index);
+  Hasher h;
+  HashSubtree(layout, index, {bounds.x, bounds.y}, h);
+  return {bounds, std::max<std::uint64_t>(h.value(), 1)};
+}
+
+// Draws whatever `draw` draws at `opacity`.
+template <typename Draw>
+void Faded(Canvas& canvas, double opacity, Draw&& draw) {
+  canvas.PushOpacity(opacity);
+  draw();
+  canvas.PopOpacity();
+}
+
+// The one walk of a tree, for a still frame and for a change alike: each item
+// of the tree drawn (`to`) is paired with the item at the same place of the
+// tree drawn before (`from`) and drawn between the two at progress `t`. A still
+// frame is a tree paired with itself, at its end (t = 1). Paired items move
+// between their frames and blend their colours; a look that cannot blend (a
+// changed text, symbol or image, fills of different styles) cross-fades; what
+// one tree alone has fades out or in.
+class Walk {
  public:
-  Transition(const LayoutResult& from, const LayoutResult& to, double t, const PaintOptions& o)
-      : from_(from), to_(to), t_(t), options_(o) {}
+  // One tree, as it stands.
+  Walk(const LayoutResult& tree, const PaintOptions& options)
+      : Walk(tree, tree, 1, options, options.pressed_button) {}
+  // The change from `from` to `to`.
+  Walk(const LayoutResult& from, const LayoutResult& to, double t, const PaintOptions& options)
+      : Walk(from, to, t, options, options.pressed_button) {}
 
-  void DrawPair(int old_index, int new_index, Canvas& canvas, bool silhouette);
+  // Only the part of the frame `pass` names; `overlay` and `overlay_below` as
+  // SplitPasses makes them.
+  Walk InPass(Pass pass, const std::vector<char>* overlay,
+              const std::vector<char>* overlay_below) const {
+    Walk w = *this;
+    w.pass_ = pass;
+    w.overlay_ = overlay;
+    w.overlay_below_ = overlay_below;
+    return w;
+  }
+
+  void Item(int old_index, int new_index, Canvas& canvas) const;
+
+  // The old look fading out beneath the new one fading in.
+  template <typename Old, typename New>
+  void CrossFade(Canvas& canvas, Old&& draw_old, New&& draw_new) const {
+    Faded(canvas, 1 - t_, draw_old);
+    Faded(canvas, t_, draw_new);
+  }
 
  private:
-  void FadeOld(int old_index, Canvas& canvas, bool silhouette) {
-    canvas.PushOpacity(1 - t_);
-    DrawItem(from_, old_index, canvas, Context{options_, silhouette});
-    canvas.PopOpacity();
+  Walk(const LayoutResult& from, const LayoutResult& to, double t, const PaintOptions& options,
+       int pressed)
+      : from_(from), to_(to), t_(t), options_(options), pressed_(pressed) {}
+
+  // `tree` alone, the way this walk draws: pressed only in the tree drawn now.
+  Walk Alone(const LayoutResult& tree) const {
+    Walk w(tree, options_);
+    w.pressed_ = &tree == &to_ ? pressed_ : -1;
+    w.silhouette_ = silhouette_;
+    return w;
   }
-  void FadeNew(int new_index, Canvas& canvas, bool silhouette) {
-    canvas.PushOpacity(t_);
-    DrawItem(to_, new_index, canvas, Context{options_, silhouette});
-    canvas.PopOpacity();
+  // `tree` alone as a shadow's silhouette: unpressed, without spinners.
+  Walk SilhouetteWalk(const LayoutResult& tree) const {
+    Walk w(tree, options_);
+    w.pressed_ = -1;
+    w.silhouette_ = true;
+    return w;
   }
-  void DrawPairLeaf(const LayoutItem& a, const LayoutItem& b, const Rect& frame, Canvas& canvas,
-                    bool silhouette);
-  void DrawTextAt(const LayoutItem& item, const Rect& frame, const Color& fg, Canvas& canvas) {
-    // Centred across and top-aligned in the moving frame.
-    double x = frame.x + (frame.width - item.frame.width) / 2;
-    canvas.DrawText(item.text, item.node->font, fg, {x, frame.y});
+
+  bool OneTree() const { return &from_ == &to_; }
+  double Between(double a, double b) const { return t_ >= 1 ? b : a + (b - a) * t_; }
+  Rect Between(const Rect& a, const Rect& b) const {
+    return {Between(a.x, b.x), Between(a.y, b.y), Between(a.width, b.width),
+            Between(a.height, b.height)};
   }
+  Color Between(const Color& a, const Color& b) const { return t_ >= 1 ? b : Mix(a, b, t_); }
+
+  // Whether the item's own drawing happens in this pass.
+  bool Drawn(int index) const {
+    if (pass_ == Pass::kAll) return true;
+    const bool overlay = (*overlay_)[index] != 0;
+    return pass_ == Pass::kOverlay ? overlay : !overlay;
+  }
+
+  void Children(int old_index, int new_index, Canvas& canvas) const;
+  void Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const;
+  void Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame, Canvas& canvas) const;
+  void Shadow(int old_index, int new_index, Canvas& canvas) const;
 
   const LayoutResult& from_;
   const LayoutResult& to_;
   double t_;
   const PaintOptions& options_;
+  int pressed_;              // the item of `to_` held down, or -1
+  bool silhouette_ = false;  // painting a shadow's silhouette: spinners stay out of it
+  Pass pass_ = Pass::kAll;
+  // Per item of a one-tree walk, for the two passes: the item's own drawing (a
+  // leaf, or a shadow's shadow) belongs to the overlay; its subtree has overlay
+  // drawing.
+  const std::vector<char>* overlay_ = nullptr;
+  const std::vector<char>* overlay_below_ = nullptr;
 };
 
-void Transition::DrawPairLeaf(const LayoutItem& a, const LayoutItem& b, const Rect& frame,
-                              Canvas& canvas, bool silhouette) {
+void Walk::Item(int old_index, int new_index, Canvas& canvas) const {
+  if (pass_ == Pass::kOverlay && !(*overlay_below_)[new_index]) return;
+  const LayoutItem& a = from_.items()[old_index];
+  const LayoutItem& b = to_.items()[new_index];
+  switch (b.node->kind) {
+    case NodeKind::kOpacity: {
+      const double opacity = Between(a.node->opacity, b.node->opacity);
+      if (opacity <= 0) return;
+      Faded(canvas, opacity, [&] { Children(old_index, new_index, canvas); });
+      return;
+    }
+    case NodeKind::kShadow:
+      if (Drawn(new_index)) Shadow(old_index, new_index, canvas);
+      Children(old_index, new_index, canvas);
+      return;
+    case NodeKind::kButton:
+      if (new_index == pressed_) {
+        Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
+        return;
+      }
+      Children(old_index, new_index, canvas);
+      return;
+    default:
+      if (Drawn(new_index)) Leaf(a, b, canvas);
+      Children(old_index, new_index, canvas);
+      return;
+  }
+}
+
+void Walk::Children(int old_index, int new_index, Canvas& canvas) const {
+  const LayoutItem& b = to_.items()[new_index];
+  if (OneTree()) {
+    for (int c : b.children) Item(c, c, canvas);
+    return;
+  }
+  // Pair children by identity; what only the old tree has fades out beneath,
+  // what only the new one has fades in.
+  const LayoutItem& a = from_.items()[old_index];
+  std::unordered_map<std::uint64_t, int> old_by_identity;
+  for (int c : a.children) old_by_identity.emplace(from_.items()[c].identity, c);
+  std::vector<int> matched_old;
+  for (int c : b.children) {
+    auto it = old_by_identity.find(to_.items()[c].identity);
+    if (it != old_by_identity.end()) matched_old.push_back(it->second);
+  }
+  for (int c : a.children) {
+    if (std::find(matched_old.begin(), matched_old.end(), c) == matched_old.end()) {
+      Faded(canvas, 1 - t_, [&] { Alone(from_).Item(c, c, canvas); });
+    }
+  }
+  for (int c : b.children) {
+    auto it = old_by_identity.find(to_.items()[c].identity);
+    if (it == old_by_identity.end()) {
+      Faded(canvas, t_, [&] { Alone(to_).Item(c, c, canvas); });
+    } else {
+      Item(it->second, c, canvas);
+    }
+  }
+}
+
+void Walk::Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const {
   const Node& na = *a.node;
   const Node& nb = *b.node;
-  const Context ctx{options_, silhouette};
-  const Color fg = Mix(a.foreground, b.foreground, t_);
+  const Rect frame = Between(a.frame, b.frame);
+  // A text, symbol or image: `item`'s content at the moving frame.
+  auto content = [&](const LayoutItem& item, const Color& color, double corner_radius) {
+    const Node& n = *item.node;
+    switch (n.kind) {
+      case NodeKind::kText:
+        // Centred across and top-aligned in the moving frame.
+        canvas.DrawText(
+            item.text, n.font, color,
+            {frame.width == item.frame.width ? frame.x
+                                             : frame.x + (frame.width - item.frame.width) / 2,
+             frame.y});
+        return;
+      case NodeKind::kSymbol:
+        canvas.DrawSymbol(n.text, n.font, color, frame);
+        return;
+      default:
+        canvas.DrawImage(n.image, frame, corner_radius);
+        return;
+    }
+  };
   switch (nb.kind) {
-    case NodeKind::kShape: {
-      ShapeGeometry g{nb.shape, frame,
-                      Lerp(CornerRadius(na, a.frame), CornerRadius(nb, b.frame), t_)};
-      if (na.fill && nb.fill && CanMix(*na.fill, *nb.fill)) {
-        canvas.FillShape(g, Mix(*na.fill, *nb.fill, t_));
+    case NodeKind::kShape:
+      Shape(a, b, frame, canvas);
+      return;
+    case NodeKind::kText:
+    case NodeKind::kSymbol:
+    case NodeKind::kImage: {
+      const bool same = nb.kind == NodeKind::kText    ? na.text == nb.text && na.font == nb.font
+                        : nb.kind == NodeKind::kImage ? na.image == nb.image
+                                                      : na.text == nb.text;
+      if (same) {
+        content(b, Between(a.foreground, b.foreground),
+                Between(na.corner_radius, nb.corner_radius));
       } else {
-        if (na.fill) {
-          canvas.PushOpacity(1 - t_);
-          canvas.FillShape(g, *na.fill);
-          canvas.PopOpacity();
-        }
-        if (nb.fill) {
-          canvas.PushOpacity(t_);
-          canvas.FillShape(g, *nb.fill);
-          canvas.PopOpacity();
-        }
-      }
-      if (na.stroke && nb.stroke) {
-        canvas.StrokeShape(g, Mix(na.stroke->color, nb.stroke->color, t_),
-                           Lerp(na.stroke->width, nb.stroke->width, t_));
-      } else if (na.stroke || nb.stroke) {
-        const view::Stroke& s = na.stroke ? *na.stroke : *nb.stroke;
-        canvas.PushOpacity(na.stroke ? 1 - t_ : t_);
-        canvas.StrokeShape(g, s.color, s.width);
-        canvas.PopOpacity();
+        CrossFade(
+            canvas, [&] { content(a, a.foreground, na.corner_radius); },
+            [&] { content(b, b.foreground, nb.corner_radius); });
       }
       return;
     }
-    case NodeKind::kText:
-      if (na.text == nb.text && na.font == nb.font) {
-        DrawTextAt(b, frame, fg, canvas);
-      } else {
-        canvas.PushOpacity(1 - t_);
-        DrawTextAt(a, frame, a.foreground, canvas);
-        canvas.PopOpacity();
-        canvas.PushOpacity(t_);
-        DrawTextAt(b, frame, b.foreground, canvas);
-        canvas.PopOpacity();
-      }
-      return;
-    case NodeKind::kSymbol:
-      if (na.text == nb.text) {
-        canvas.DrawSymbol(nb.text, nb.font, fg, frame);
-      } else {
-        canvas.PushOpacity(1 - t_);
-        canvas.DrawSymbol(na.text, na.font, a.foreground, frame);
-        canvas.PopOpacity();
-        canvas.PushOpacity(t_);
-        canvas.DrawSymbol(nb.text, nb.font, b.foreground, frame);
-        canvas.PopOpacity();
-      }
-      return;
-    case NodeKind::kImage:
-      if (na.image == nb.image) {
-        canvas.DrawImage(nb.image, frame, Lerp(na.corner_radius, nb.corner_radius, t_));
-      } else {
-        canvas.PushOpacity(1 - t_);
-        canvas.DrawImage(na.image, frame, na.corner_radius);
-        canvas.PopOpacity();
-        canvas.PushOpacity(t_);
-        canvas.DrawImage(nb.image, frame, nb.corner_radius);
-        canvas.PopOpacity();
-      }
-      return;
     case NodeKind::kSpinner:
-      DrawLeaf(nb, b, frame, fg, canvas, ctx);
+      if (!silhouette_) {
+        canvas.DrawSpinner(frame, Between(a.foreground, b.foreground), options_.spinner_step);
+      }
       return;
     default:
       return;
   }
 }
 
-void Transition::DrawPair(int old_index, int new_index, Canvas& canvas, bool silhouette) {
-  const LayoutItem& a = from_.items()[old_index];
-  const LayoutItem& b = to_.items()[new_index];
+void Walk::Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame,
+                 Canvas& canvas) const {
+  const Node& na = *a.node;
   const Node& nb = *b.node;
-  const Rect frame = Lerp(a.frame, b.frame, t_);
-
-  auto children = [&](Canvas& target, bool sil) {
-    // Pair children by identity; what only the old tree has fades out beneath,
-    // what only the new one has fades in.
-    std::unordered_map<std::uint64_t, int> old_by_identity;
-    for (int c : a.children) old_by_identity.emplace(from_.items()[c].identity, c);
-    std::vector<int> matched_old;
-    for (int c : b.children) {
-      auto it = old_by_identity.find(to_.items()[c].identity);
-      if (it != old_by_identity.end()) matched_old.push_back(it->second);
-    }
-    for (int c : a.children) {
-      if (std::find(matched_old.begin(), matched_old.end(), c) == matched_old.end()) {
-        FadeOld(c, target, sil);
-      }
-    }
-    for (int c : b.children) {
-      auto it = old_by_identity.find(to_.items()[c].identity);
-      if (it == old_by_identity.end()) {
-        FadeNew(c, target, sil);
-      } else {
-        DrawPair(it->second, c, target, sil);
-      }
-    }
-  };
-
-  switch (nb.kind) {
-    case NodeKind::kOpacity: {
-      double o = Lerp(a.node->opacity, nb.opacity, t_);
-      if (o <= 0) return;
-      canvas.PushOpacity(o);
-      children(canvas, silhouette);
-      canvas.PopOpacity();
-      return;
-    }
-    case NodeKind::kShadow: {
-      // The two end states' shadows cross-fade: each is the kept blur of a
-      // whole silhouette, so a frame of the change blurs nothing anew.
-      const Rect old_bounds = DrawnBounds(from_, old_index);
-      const Rect new_bounds = DrawnBounds(to_, new_index);
-      KeyHasher old_key, new_key;
-      HashSubtree(from_, old_index, {old_bounds.x, old_bounds.y}, old_key);
-      HashSubtree(to_, new_index, {new_bounds.x, new_bounds.y}, new_key);
-      const bool same = old_key.value() == new_key.value() && a.node->shadow == nb.shadow;
-      if (!same) {
-        canvas.PushOpacity(1 - t_);
-        canvas.DrawShadow(a.node->shadow, old_bounds, old_key.value(), [&](Canvas& target) {
-          Context inner{options_, true};
-          for (int c : a.children) DrawItem(from_, c, target, inner);
+  const ShapeGeometry g{nb.shape, frame,
+                        Between(CornerRadius(na, a.frame), CornerRadius(nb, b.frame))};
+  if (na.fill == nb.fill) {
+    if (nb.fill) canvas.FillShape(g, *nb.fill);
+  } else if (na.fill && nb.fill && CanMix(*na.fill, *nb.fill)) {
+    canvas.FillShape(g, Mix(*na.fill, *nb.fill, t_));
+  } else {
+    CrossFade(
+        canvas,
+        [&] {
+          if (na.fill) canvas.FillShape(g, *na.fill);
+        },
+        [&] {
+          if (nb.fill) canvas.FillShape(g, *nb.fill);
         });
-        canvas.PopOpacity();
-        canvas.PushOpacity(t_);
-      }
-      canvas.DrawShadow(nb.shadow, new_bounds, new_key.value(), [&](Canvas& target) {
-        Context inner{options_, true};
-        for (int c : b.children) DrawItem(to_, c, target, inner);
-      });
-      if (!same) canvas.PopOpacity();
-      children(canvas, silhouette);
-      return;
-    }
-    case NodeKind::kButton:
-      if (new_index == options_.pressed_button && !silhouette) {
-        canvas.PushOpacity(kPressedOpacity);
-        children(canvas, silhouette);
-        canvas.PopOpacity();
-        return;
-      }
-      children(canvas, silhouette);
-      return;
-    default:
-      DrawPairLeaf(a, b, frame, canvas, silhouette);
-      children(canvas, silhouette);
-      return;
+  }
+  if (na.stroke == nb.stroke) {
+    if (nb.stroke) canvas.StrokeShape(g, nb.stroke->color, nb.stroke->width);
+  } else if (na.stroke && nb.stroke) {
+    canvas.StrokeShape(g, Between(na.stroke->color, nb.stroke->color),
+                       Between(na.stroke->width, nb.stroke->width));
+  } else {
+    CrossFade(
+        canvas,
+        [&] {
+          if (na.stroke) canvas.StrokeShape(g, na.stroke->color, na.stroke->width);
+        },
+        [&] {
+          if (nb.stroke) canvas.StrokeShape(g, nb.stroke->color, nb.stroke->width);
+        });
+  }
+}
+
+void Walk::Shadow(int old_index, int new_index, Canvas& canvas) const {
+  auto draw = [&](const LayoutResult& tree, int index, const Silhouette& silhouette) {
+    canvas.DrawShadow(tree.items()[index].node->shadow, silhouette.bounds, silhouette.look,
+                      [&](Canvas& target) {
+                        const Walk inner = SilhouetteWalk(tree);
+                        inner.Children(index, index, target);
+                      });
+  };
+  const Silhouette now = SilhouetteOf(to_, new_index);
+  if (OneTree()) {
+    draw(to_, new_index, now);
+    return;
+  }
+  // The two end states' shadows cross-fade: each is the blur of a whole
+  // silhouette, which a canvas need not make again for each frame of the change.
+  const Silhouette before = SilhouetteOf(from_, old_index);
+  if (before.look == now.look &&
+      from_.items()[old_index].node->shadow == to_.items()[new_index].node->shadow) {
+    draw(to_, new_index, now);
+  } else {
+    CrossFade(
+        canvas, [&] { draw(from_, old_index, before); }, [&] { draw(to_, new_index, now); });
   }
 }
 
@@ -525,9 +473,9 @@ void Transition::DrawPair(int old_index, int new_index, Canvas& canvas, bool sil
 
 std::uint64_t Painter::LookKey(const LayoutResult& layout) {
   if (layout.items().empty()) return 0;
-  KeyHasher h;
+  Hasher h;
   HashSubtree(layout, 0, {0, 0}, h, /*with_spinners=*/true);
-  return h.value();
+  return std::max<std::uint64_t>(h.value(), 1);
 }
 
 void Painter::Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptions& options) {
@@ -535,21 +483,17 @@ void Painter::Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptio
   std::vector<char> overlay, overlay_below;
   const bool split = SplitPasses(layout, overlay, overlay_below);
 
-  // The backdrop as one layer over the whole root: what a canvas keeps of it
-  // serves every frame until the tree or the press changes.
+  // The backdrop as one layer over the whole root, with its look: the same
+  // tree, press and size look the same.
   const Rect window{0, 0, layout.size().width, layout.size().height};
-  KeyHasher h;
+  Hasher h;
   HashSubtree(layout, 0, {0, 0}, h, /*with_spinners=*/true, options.pressed_button);
-  h.Double(window.width);
-  h.Double(window.height);
-  canvas.DrawLayer(window, h.value(), [&](Canvas& target) {
-    Context backdrop{options, false, split ? Pass::kBackdrop : Pass::kAll, &overlay,
-                     &overlay_below};
-    DrawItem(layout, 0, target, backdrop);
+  h.Double(window.width).Double(window.height);
+  const Walk walk(layout, options);
+  canvas.DrawLayer(window, std::max<std::uint64_t>(h.value(), 1), [&](Canvas& target) {
+    walk.InPass(split ? Pass::kBackdrop : Pass::kAll, &overlay, &overlay_below).Item(0, 0, target);
   });
-  if (split) {
-    DrawItem(layout, 0, canvas, Context{options, false, Pass::kOverlay, &overlay, &overlay_below});
-  }
+  if (split) walk.InPass(Pass::kOverlay, &overlay, &overlay_below).Item(0, 0, canvas);
 }
 
 void Painter::PaintTransition(const LayoutResult& from, const LayoutResult& to, double t,
@@ -559,17 +503,18 @@ void Painter::PaintTransition(const LayoutResult& from, const LayoutResult& to, 
     Paint(to, canvas, options);
     return;
   }
+  const Walk walk(from, to, t, options);
   if (from.items()[0].node->kind != to.items()[0].node->kind) {
-    // Different roots: nothing to pair, the whole picture cross-fades.
-    canvas.PushOpacity(1 - t);
-    DrawItem(from, 0, canvas, Context{options});
-    canvas.PopOpacity();
-    canvas.PushOpacity(t);
-    DrawItem(to, 0, canvas, Context{options});
-    canvas.PopOpacity();
+    // Different roots: nothing to pair, the whole picture cross-fades (the old
+    // one unpressed: the press is the new tree's).
+    PaintOptions unpressed = options;
+    unpressed.pressed_button = -1;
+    walk.CrossFade(
+        canvas, [&] { Walk(from, unpressed).Item(0, 0, canvas); },
+        [&] { Walk(to, options).Item(0, 0, canvas); });
     return;
   }
-  Transition(from, to, t, options).DrawPair(0, 0, canvas, false);
+  walk.Item(0, 0, canvas);
 }
 
 }  // namespace zelvo::view

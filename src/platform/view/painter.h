@@ -10,16 +10,18 @@ namespace zelvo::view {
 
 struct PaintOptions {
   int spinner_step = 0;     // which spoke of every spinner is strongest
-  int pressed_button = -1;  // item index of a button held down (drawn dimmed)
+  int pressed_button = -1;  // item index of a button held down (drawn dimmed); in a
+                            // change, an item of the new tree
 };
 
-// Draws a laid-out tree from its frames only. Stateless.
+// Draws a laid-out tree from its frames only. Stateless; one walk of the tree
+// serves a still frame and every frame of a change.
 //
-// Paint hands the canvas the whole frame as one layer (Canvas::DrawLayer) keyed
-// by its look, so a canvas that keeps layers redraws an unchanged window from
-// one image. Spinners, and whatever is drawn over them after them, are left out
-// of that layer and drawn on top each time, so a turning spinner costs a copy
-// of the kept picture and the spinner itself.
+// Paint draws the frame as one layer (Canvas::DrawLayer) with its look, except
+// spinners and whatever is drawn over them after them, which come on top of the
+// layer: the layer is the part of the frame that stays the same while a spinner
+// turns. What a canvas makes of a layer or a shadow seen before is the canvas's
+// own business.
 class Painter {
  public:
   // Differs between two layouts that draw differently (a spinner's turning

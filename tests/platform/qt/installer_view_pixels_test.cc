@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_drawing_cache.h"
+#include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/view/layout.h"
 #include "platform/view/painter.h"
@@ -28,25 +30,6 @@ QImage NewImage() {
   QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::magenta);  // anything left unpainted stands out
   return image;
-}
-
-// Paints a bare tree (no safe area) into a 520 x 520 image.
-QImage RenderTree(const view::Node& root) {
-  view::QtTextMeasurer measurer;
-  const view::LayoutResult layout = view::Layout(root, {kSide, kSide}, {}, measurer);
-  QImage image = NewImage();
-  QPainter painter(&image);
-  view::QtCanvas canvas(&painter);
-  view::Painter::Paint(layout, canvas, {});
-  return image;
-}
-
-// The background with only some of its three layers.
-QImage RenderLayers(const std::vector<int>& layers) {
-  const view::Node background = Theme::BackgroundGradient();
-  std::vector<view::Node> kept;
-  for (int i : layers) kept.push_back(*background.children[i]);
-  return RenderTree(view::ZStack(view::Alignment::Center(), kept));
 }
 
 bool Near(QColor a, QColor b, int tolerance) {
@@ -103,12 +86,33 @@ class InstallerViewPixelsTest : public InstallerViewFixture {
     QImage image = NewImage();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    view::QtCanvas canvas(&painter);
+    view::QtCanvas canvas(&painter, qt_images_, drawing_cache_);
     host().Draw(canvas);
     return image;
   }
 
+  // Paints a bare tree (no safe area) into a 520 x 520 image.
+  QImage RenderTree(const view::Node& root) {
+    view::QtTextMeasurer measurer;
+    const view::LayoutResult layout = view::Layout(root, {kSide, kSide}, {}, measurer);
+    QImage image = NewImage();
+    QPainter painter(&image);
+    view::QtCanvas canvas(&painter, qt_images_, drawing_cache_);
+    view::Painter::Paint(layout, canvas, {});
+    return image;
+  }
+
+  // The background with only some of its three layers.
+  QImage RenderLayers(const std::vector<int>& layers) {
+    const view::Node background = Theme::BackgroundGradient();
+    std::vector<view::Node> kept;
+    for (int i : layers) kept.push_back(*background.children[i]);
+    return RenderTree(view::ZStack(view::Alignment::Center(), kept));
+  }
+
   view::QtTextMeasurer qt_measurer_;
+  QtImageLibrary qt_images_;
+  view::QtDrawingCache drawing_cache_;
 };
 
 TEST_F(InstallerViewPixelsTest, TheFarCornersShowOnlyTheBaseGradient) {

@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/view/layout.h"
@@ -25,24 +27,6 @@ const Color kBrandPrimary = Color::Rgb(0, 218 / 255.0, 144 / 255.0);
 const Color kBrandPressed = Color::Rgb(0, 141 / 255.0, 89 / 255.0);
 const Color kSurface = Color::FromWhite(26 / 255.0);
 
-// Lays out and paints `root` into an opaque black image of `size` points at
-// `dpr` device pixels per point.
-QImage Render(const Node& root, Size size, double dpr = 1, double safe_top = 0) {
-  QtTextMeasurer measurer;
-  LayoutResult layout = Layout(root, size, EdgeInsets{safe_top, 0, 0, 0}, measurer);
-  QImage image(static_cast<int>(size.width * dpr), static_cast<int>(size.height * dpr),
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  {
-    QtCanvas canvas(&painter);
-    Painter::Paint(layout, canvas, PaintOptions{});
-  }
-  painter.end();
-  return image;
-}
-
 // The pixel at device coordinates.
 QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
@@ -54,7 +38,26 @@ void ExpectNear(const QColor& actual, int r, int g, int b, int tolerance, const 
 
 class QtCanvasTest : public ::testing::Test {
  protected:
-  void SetUp() override { QtCanvas::ClearCache(); }
+  // Lays out and paints `root` into an opaque black image of `size` points at
+  // `dpr` device pixels per point, keeping what the canvas keeps in cache_.
+  QImage Render(const Node& root, Size size, double dpr = 1, double safe_top = 0) {
+    QtTextMeasurer measurer;
+    LayoutResult layout = Layout(root, size, EdgeInsets{safe_top, 0, 0, 0}, measurer);
+    QImage image(static_cast<int>(size.width * dpr), static_cast<int>(size.height * dpr),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    {
+      QtCanvas canvas(&painter, *images_, cache_);
+      Painter::Paint(layout, canvas, PaintOptions{});
+    }
+    painter.end();
+    return image;
+  }
+
+  std::unique_ptr<QtImageLibrary> images_ = std::make_unique<QtImageLibrary>();
+  QtDrawingCache cache_;
 };
 
 TEST_F(QtCanvasTest, LinearGradientEndsAreTheStopColoursExactly) {
@@ -198,7 +201,7 @@ TEST_F(QtCanvasTest, ChineseIsDrawnWithTheSimplifiedChineseFace) {
   through_canvas.fill(Qt::black);
   {
     QPainter p(&through_canvas);
-    QtCanvas canvas(&p);
+    QtCanvas canvas(&p, *images_, cache_);
     canvas.DrawText(metrics, Font{40}, Color::White(), {5, 45 - metrics.ascent});
   }
   EXPECT_EQ(through_canvas, draw_with(sc));
@@ -211,7 +214,7 @@ TEST_F(QtCanvasTest, SpinnerLeadingSpokeIsTheStrongest) {
     image.fill(Qt::black);
     {
       QPainter p(&image);
-      QtCanvas canvas(&p);
+      QtCanvas canvas(&p, *images_, cache_);
       canvas.DrawSpinner({0, 0, 16, 16}, Color::White(), step);
     }
     // Sample each spoke at 0.37 of the size from the centre.
@@ -239,13 +242,11 @@ TEST_F(QtCanvasTest, ImageIsScaledAndClippedToItsRoundedCorners) {
   ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("photo.png"))));
   QtImageLibrary::Options options;
   options.directory = dir.path();
-  QtImageLibrary library(options);
-  QtImageLibrary::SetShared(&library);
-  auto info = library.ImageNamed("photo");
+  images_ = std::make_unique<QtImageLibrary>(options);
+  auto info = images_->ImageNamed("photo");
   ASSERT_TRUE(info.has_value());
 
   QImage image = Render(NamedImage(*info, 14).Frame(60, 60), {60, 60});
-  QtImageLibrary::SetShared(nullptr);
   // Fitted to 60 x 40, centred: rows 10...50.
   ExpectNear(At(image, 30, 30), 255, 0, 0, 0, "centre");
   ExpectNear(At(image, 30, 5), 0, 0, 0, 0, "above the fitted image");
@@ -310,7 +311,7 @@ TEST_F(QtCanvasTest, KeptLayersDrawWhatPaintingPieceByPieceDraws) {
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::black);
         QPainter painter(&image);
-        QtCanvas canvas(&painter);
+        QtCanvas canvas(&painter, *images_, cache_);
         NoLayers plain(canvas);
         Painter::Paint(layout, layers ? static_cast<Canvas&>(canvas) : plain, PaintOptions{});
         return image;
@@ -358,8 +359,8 @@ TEST_F(QtCanvasTest, ALayerIsKeptFromItsSecondDrawingOn) {
     image.fill(Qt::black);
     {
       QPainter painter(&image);
-      QtCanvas canvas(&painter);
-      canvas.DrawLayer({0, 0, 60, 40}, /*content_key=*/77, content);
+      QtCanvas canvas(&painter, *images_, cache_);
+      canvas.DrawLayer({0, 0, 60, 40}, /*look=*/77, content);
     }
     frames.push_back(image);
   }
