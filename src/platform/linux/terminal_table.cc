@@ -22,6 +22,9 @@ const std::array<TerminalRow, 8> kRows = {{
 const TerminalRow kDebianAlternative = {"x-terminal-emulator", {"-T", "{title}"}, {}, "-e"};
 const TerminalRow kOther = {"", {}, {}, "-e"};
 
+// Debian's wrappers around xterm take xterm's options.
+constexpr std::array<std::string_view, 3> kXtermWrappers = {"uxterm", "lxterm", "koi8rxterm"};
+
 std::string_view FileName(std::string_view path) {
   const auto slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -39,6 +42,9 @@ std::string Substitute(std::string_view option, std::string_view title) {
 std::span<const TerminalRow> TerminalTable::Rows() { return kRows; }
 
 TerminalRow TerminalTable::RowFor(std::string_view file_name) {
+  for (std::string_view wrapper : kXtermWrappers) {
+    if (file_name == wrapper) file_name = "xterm";
+  }
   for (const TerminalRow& row : kRows) {
     if (row.name == file_name) return row;
   }
@@ -78,10 +84,8 @@ std::optional<TerminalTable::Choice> TerminalTable::Choose(std::string_view term
   // link to /etc/alternatives, which links to the chosen terminal. A name the
   // table does not know keeps the row of the name it was asked by.
   auto row_for = [&](const std::string& path, std::string_view asked_as) {
-    const std::string real = resolve(path);
-    for (const TerminalRow& row : kRows) {
-      if (row.name == FileName(real)) return row;
-    }
+    const TerminalRow by_target = RowFor(FileName(resolve(path)));
+    if (!by_target.name.empty() && by_target.name != kDebianAlternative.name) return by_target;
     return RowFor(asked_as);
   };
   if (!terminal_variable.empty()) {

@@ -57,8 +57,7 @@ class TerminalTable {
   using Resolver = std::function<std::string(const std::string&)>;
   static std::optional<Choice> Choose(std::string_view terminal_variable,
                                       std::string_view path_variable,
-                                      const ExecutableTest& is_executable,
-                                      const Resolver& resolve);
+                                      const ExecutableTest& is_executable, const Resolver& resolve);
 
   // The whole command line: program, title options, extra options, the run
   // option, then `command` (program and arguments) as separate arguments.

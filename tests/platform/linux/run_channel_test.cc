@@ -202,7 +202,8 @@ TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpen) {
     terminal.emplace(channel->LauncherCommand(script));
     ASSERT_TRUE(inbox.Next());
   }  // the installer is gone
-  for (int i = 0; i < 300 && access(done.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 300 && access(done.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(10ms);
   EXPECT_EQ(access(done.c_str(), F_OK), 0) << "the script did not finish";
   EXPECT_FALSE(terminal->WaitForExit(500ms)) << "the window closed by itself";
 }
@@ -245,11 +246,16 @@ TEST(RunChannelTest, ParsesOnlyTheLauncherLines) {
     int status;
   };
   const Case cases[] = {
-      {"started", true, RunEvent::kStarted, 0}, {"ended 0", true, RunEvent::kEnded, 0},
-      {"ended 255", true, RunEvent::kEnded, 255}, {"ended 256", false, {}, 0},
-      {"ended -1", false, {}, 0},              {"ended 3x", false, {}, 0},
-      {"ended ", false, {}, 0},                {"started ", false, {}, 0},
-      {"gone", false, {}, 0},                  {"", false, {}, 0},
+      {"started", true, RunEvent::kStarted, 0},
+      {"ended 0", true, RunEvent::kEnded, 0},
+      {"ended 255", true, RunEvent::kEnded, 255},
+      {"ended 256", false, {}, 0},
+      {"ended -1", false, {}, 0},
+      {"ended 3x", false, {}, 0},
+      {"ended ", false, {}, 0},
+      {"started ", false, {}, 0},
+      {"gone", false, {}, 0},
+      {"", false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

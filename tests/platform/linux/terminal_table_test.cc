@@ -110,6 +110,7 @@ TEST(TerminalTableTest, ChoosesTerminalInOrderOfPreference) {
         {{"/usr/bin/x-terminal-emulator", "/usr/bin/gnome-terminal.wrapper"}}},
        "/usr/bin/x-terminal-emulator",
        "x-terminal-emulator"},
+      {"uxterm is xterm", "uxterm", kPath, {{"/usr/bin/uxterm"}, {}}, "/usr/bin/uxterm", "xterm"},
       {"no alternative: the first known terminal found, in table order",
        "",
        kPath,
