@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,31 +35,33 @@ const std::string& Directory() {
   return dir;
 }
 
-// What the install script leaves: the code and a line feed, written without
-// any C++ allocation.
-void WriteStatus(const std::string& path) {
+// What the launch makes and the install script writes: a new file holding the
+// code and a line feed, made without any C++ allocation. Returns which file it is.
+FileIdentity WriteStatus(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 || write(fd, "0\n", 2) != 2) std::abort();
+  struct stat st;
+  if (fd < 0 || write(fd, "0\n", 2) != 2 || fstat(fd, &st) != 0) std::abort();
   close(fd);
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 void BM_StatusTickWithoutFile(benchmark::State& state) {
-  const std::string path = Directory() + "/absent.status";
+  const StatusFile absent{Directory() + "/absent.status", {}};
   FileSystem& fs = *FileSystem::Default();
   for (auto _ : state) {
-    StatusCheck check = CheckStatusFile(fs, path);
+    StatusCheck check = CheckStatusFile(fs, absent);
     benchmark::DoNotOptimize(check);
   }
 }
 BENCHMARK(BM_StatusTickWithoutFile);
 
 void BM_StatusTickWithFile(benchmark::State& state) {
-  const std::string path = Directory() + "/run.status";
+  StatusFile file{Directory() + "/run.status", {}};
   FileSystem& fs = *FileSystem::Default();
   for (auto _ : state) {
-    WriteStatus(path);  // not timed: the script's part
+    file.identity = WriteStatus(file.path);  // not timed: the launch's and the script's part
     const auto start = std::chrono::steady_clock::now();
-    StatusCheck check = CheckStatusFile(fs, path);
+    StatusCheck check = CheckStatusFile(fs, file);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(check);
     if (check.outcome != StatusCheck::kFinished || check.exit_code != 0) {
@@ -74,12 +78,12 @@ BENCHMARK(BM_StatusTickWithFile)->UseManualTime();
 void ReportStatusTickAllocations() {
   constexpr int kTicks = 10000;
   FileSystem& fs = *FileSystem::Default();
-  const std::string absent = Directory() + "/absent.status";
-  const std::string present = Directory() + "/run.status";
+  const StatusFile absent{Directory() + "/absent.status", {}};
+  StatusFile present{Directory() + "/run.status", {}};
   // One tick of each first: anything made once (the default file system) is
   // not growth.
   CheckStatusFile(fs, absent);
-  WriteStatus(present);
+  present.identity = WriteStatus(present.path);
   CheckStatusFile(fs, present);
 
   AllocationCounts before = CurrentAllocations();
@@ -93,7 +97,7 @@ void ReportStatusTickAllocations() {
 
   before = CurrentAllocations();
   for (int i = 0; i < kTicks; ++i) {
-    WriteStatus(present);
+    present.identity = WriteStatus(present.path);
     CheckStatusFile(fs, present);
   }
   after = CurrentAllocations();

@@ -5,6 +5,7 @@
 // functions and once through a real file that a poll tick reads and removes.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -152,15 +153,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) std::abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  struct stat st;
+  if (fstat(fd, &st) != 0) std::abort();
   close(fd);
+  const zelvo::StatusFile file{
+      path, {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
 
-  const zelvo::StatusCheck check = zelvo::CheckStatusFile(*zelvo::FileSystem::Default(), path);
+  const zelvo::StatusCheck check = zelvo::CheckStatusFile(*zelvo::FileSystem::Default(), file);
   if (size > zelvo::kMaxStatusFileBytes) {
     Check(check == zelvo::StatusCheck{zelvo::StatusCheck::kFinished, -1}, "oversized file",
           content);
     Check(!Exists(path), "oversized file removed", content);
   } else if (size == 0 || content.back() != '\n') {
-    Check(check.outcome == zelvo::StatusCheck::kWaiting, "unfinished file waits", content);
+    Check(check.outcome == zelvo::StatusCheck::kNoResultYet, "unfinished file waits", content);
     Check(ReadBack(path) == content, "unfinished file left alone", content);
   } else {
     Check(check == zelvo::StatusCheck{zelvo::StatusCheck::kFinished, expected},

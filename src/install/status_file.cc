@@ -119,23 +119,48 @@ int64_t ExitCodeFromContent(std::string_view content) {
   return ParseExitCode(TrimWhitespace(content));
 }
 
-StatusCheck CheckStatusFile(FileSystem& fs, const std::string& path) {
-  const FileKind kind = fs.KindOf(path);
-  if (kind == FileKind::kNone) return {StatusCheck::kWaiting, 0};
-  if (kind == FileKind::kRegular) {
-    std::string content;
-    if (fs.ReadFile(path, kMaxStatusFileBytes, &content).ok()) {
-      // The shell creates the file and writes the number as two steps; only
-      // content that ends with its line feed is the whole status.
-      if (content.empty() || content.back() != '\n') return {StatusCheck::kWaiting, 0};
-      fs.Remove(path);  // a failure is of no consequence to the outcome
-      return {StatusCheck::kFinished, ExitCodeFromContent(content)};
-    }
+namespace {
+
+// True when `info` is the launch's own file, still owned by the installer's user.
+bool IsOurs(FileSystem& fs, const StatusFile& file, const FileInfo& info) {
+  return info.kind == FileKind::kRegular && info.identity == file.identity &&
+         info.owner == fs.EffectiveUserId();
+}
+
+bool OursStandsThere(FileSystem& fs, const StatusFile& file) {
+  return IsOurs(fs, file, fs.GetInfo(file.path, FollowLinks::kNo));
+}
+
+constexpr StatusCheck kNoResult{StatusCheck::kNoResultYet, 0};
+
+}  // namespace
+
+StatusCheck CheckStatusFile(FileSystem& fs, const StatusFile& file) {
+  // One look first: nothing, or nothing of ours, is never opened.
+  if (!OursStandsThere(fs, file)) return kNoResult;
+  std::string content;
+  FileInfo read_from;
+  if (fs.ReadFile(file.path, kMaxStatusFileBytes, &content, &read_from).ok()) {
+    // Another file may have taken our file's place since the look.
+    if (!IsOurs(fs, file, read_from)) return kNoResult;
+    // The shell creates the file and writes the number as two steps; only
+    // content that ends with its line feed is the whole status.
+    if (content.empty() || content.back() != '\n') return kNoResult;
+    fs.Remove(file.path);  // a failure is of no consequence to the outcome
+    return {StatusCheck::kFinished, ExitCodeFromContent(content)};
   }
-  // Not something the script wrote, or not readable: a definite failure, and the
-  // entry goes so that it cannot be taken for a later run's result.
-  fs.Remove(path);
+  // Too large or not readable. If it is still our file, that is a definite
+  // failure, and the file goes so that it cannot be taken for a later run's.
+  if (!OursStandsThere(fs, file)) return kNoResult;
+  fs.Remove(file.path);
   return {StatusCheck::kFinished, kUnreadableExitCode};
+}
+
+StatusCheck CheckStatusFileAfterRunEnded(FileSystem& fs, const StatusFile& file) {
+  const StatusCheck check = CheckStatusFile(fs, file);
+  if (check.outcome == StatusCheck::kFinished) return check;
+  if (OursStandsThere(fs, file)) fs.Remove(file.path);
+  return {StatusCheck::kFinished, kRunEndedWithoutResultExitCode};
 }
 
 }  // namespace zelvo

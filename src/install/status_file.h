@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 
-namespace zelvo {
+#include "platform/file_system.h"
 
-class FileSystem;
+namespace zelvo {
 
 // Reading a run's status file: the file the install script writes its exit
 // status into, as decimal digits and a line feed. The launcher creates it empty
 // beforehand, so "present" does not yet mean "written".
+//
+// A status file that stays empty after the run has ended means the script could
+// not write it: that run ended without a result (CheckStatusFileAfterRunEnded).
 
 // The exit code a status that is not a readable whole number counts as.
 inline constexpr int64_t kUnreadableExitCode = -1;
@@ -41,29 +44,54 @@ int64_t ParseExitCode(std::string_view trimmed);
 // empty text; otherwise trimmed, then parsed.
 int64_t ExitCodeFromContent(std::string_view content);
 
+// The status file a launch made: where it is and which file it is. Only that
+// very file, owned by the user the installer runs as, can carry the run's result.
+struct StatusFile {
+  std::string path;
+  FileIdentity identity;
+  bool operator==(const StatusFile&) const = default;
+};
+
+// The exit code a run counts as when it has ended and its status file holds no
+// result ("run ended without a result"): the script could not write it (a full
+// /tmp), or the run never got that far.
+inline constexpr int64_t kRunEndedWithoutResultExitCode = 129;
+
 // What one poll tick found.
 struct StatusCheck {
-  enum Outcome { kWaiting, kFinished };
-  Outcome outcome = kWaiting;
+  enum Outcome {
+    kNoResultYet,  // nothing (or nothing of ours) at the path, or not all written
+    kFinished,
+  };
+  Outcome outcome = kNoResultYet;
   int64_t exit_code = 0;  // meaningful when kFinished
 
   bool operator==(const StatusCheck&) const = default;
 };
 
-// One poll tick's decision. Called by the window's timer on the main thread.
+// One poll tick's decision while the run goes on. Called by the window's timer
+// on the main thread.
 //
-// - Nothing at `path`: kWaiting, after a single lstat.
-// - A regular file whose content does not yet end with a line feed (the shell
-//   has opened it but not written the number): kWaiting; the file is left alone.
-// - A regular file whose content ends with a line feed: kFinished with
+// - Nothing at the path, or anything that is not our file: kNoResultYet. Our
+//   file is a regular file with `file.identity` owned by fs.EffectiveUserId();
+//   anything else (another user's file, a link, a FIFO, a directory, a new file
+//   of ours standing where ours was) is no result, is never read through a link
+//   or opened as a FIFO, and is left alone.
+// - Our file, whose content does not yet end with a line feed (empty: the shell
+//   has not written the number yet): kNoResultYet; the file is left alone.
+// - Our file, whose content ends with a line feed: kFinished with
 //   ExitCodeFromContent; the file is removed.
-// - Anything else at `path` (a link, FIFO, directory, device), a file larger
-//   than kMaxStatusFileBytes, or one that cannot be read: kFinished with
-//   kUnreadableExitCode; the entry itself is removed (a link as a link, never
-//   followed).
-// A failure to remove is ignored. The file is never opened through a link and a
-// FIFO is never opened at all.
-StatusCheck CheckStatusFile(FileSystem& fs, const std::string& path);
+// - Our file, larger than kMaxStatusFileBytes or not readable: kFinished with
+//   kUnreadableExitCode; the file is removed.
+// The content counts only when the descriptor it was read through is our file.
+// A failure to remove is ignored.
+StatusCheck CheckStatusFile(FileSystem& fs, const StatusFile& file);
+
+// The decision once the run is known to have ended: as CheckStatusFile, except
+// that no result becomes kFinished with kRunEndedWithoutResultExitCode, and our
+// file, if it is still there, is removed (so that it cannot be taken for a
+// later run's).
+StatusCheck CheckStatusFileAfterRunEnded(FileSystem& fs, const StatusFile& file);
 
 }  // namespace zelvo
 

@@ -1,7 +1,9 @@
 #include "install/terminal_launcher.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "build_config.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr unsigned kStatusFileMode = 0600;
 constexpr unsigned kScriptMode = 0755;
+constexpr unsigned kStickyBit = 01000;
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -52,10 +55,13 @@ std::string TerminalLauncher::SingleQuote(std::string_view text) {
 }
 
 std::string TerminalLauncher::InstallCommand(std::string_view url) {
-  // Fetched whole into a variable first: with a pipe or process substitution a
-  // failed fetch hands bash an empty (or error page) script that "succeeds".
+  // Fetched whole into a variable first: with curl piped straight into bash, a
+  // failed fetch would hand bash an empty (or error page) script that "succeeds".
+  // Then handed to bash through a pipe (process substitution), not as one
+  // argument: Linux caps a single argument at 128 KiB, and a script of any size
+  // must run. Its standard input stays the terminal.
   return "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL " + SingleQuote(url) +
-         ")\" && bash -c \"$INSTALL_SCRIPT\"";
+         ")\" && bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")";
 }
 
 std::string TerminalLauncher::InstallID(double seconds_since_1970) {
@@ -108,10 +114,18 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
   const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
   FileSystem& fs = *desktop.file_system;
 
+  // Everything below relies on the sticky bit: without it another user could
+  // rename their own file onto either path after we made ours.
+  Status status = CheckTempDirectory(fs, desktop.temp_directory);
+  if (!status.ok()) {
+    ShowFailure(l, desktop, status, command);
+    return std::nullopt;
+  }
   // The status file is ours before the script exists: made afresh, it cannot be
   // a planted link or a forged result, and in a sticky directory nobody else can
   // swap it; the script's ">" then writes into this very file.
-  Status status = fs.CreateExclusive(status_path, kStatusFileMode);
+  FileInfo created;
+  status = fs.CreateExclusive(status_path, kStatusFileMode, &created);
   if (!status.ok()) {
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
@@ -127,7 +141,24 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
     return std::nullopt;
   }
   desktop.workspace->OpenFile(script_path);  // a failed open shows as a run that never ends
-  return Handle{status_path, install_id};
+  return Handle{StatusFile{status_path, created.identity}, install_id};
+}
+
+Status TerminalLauncher::CheckTempDirectory(FileSystem& fs, const std::string& temp_dir) {
+  const FileInfo info = fs.GetInfo(temp_dir, FollowLinks::kYes);
+  if (info.kind == FileKind::kNone) return Status::FromErrno(temp_dir, info.error);
+  if (info.kind != FileKind::kDirectory) return Status::FromErrno(temp_dir, ENOTDIR);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", info.mode & 07777u);
+  if ((info.mode & kStickyBit) == 0) {
+    return Status::Error(temp_dir + ": Not sticky (mode " + mode +
+                         "): another user could replace the installer's files");
+  }
+  if (info.owner != 0 && info.owner != fs.EffectiveUserId()) {
+    return Status::Error(temp_dir + ": Owned by user " + std::to_string(info.owner) +
+                         ", neither root nor this user");
+  }
+  return Status::Ok();
 }
 
 std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "install/status_file.h"
 #include "l10n/l10n.h"
+#include "platform/status.h"
 
 namespace zelvo {
 
 class AppleScriptRunner;
+class FileSystem;
 struct Desktop;
 
 // Starts one install run: a generated bash script in the shared temporary
@@ -26,7 +29,7 @@ class TerminalLauncher {
  public:
   // The result of a successful launch. The caller owns it.
   struct Handle {
-    std::string status_file;
+    StatusFile status_file;
     std::string install_id;
     bool operator==(const Handle&) const = default;
   };
@@ -40,12 +43,15 @@ class TerminalLauncher {
   // text back as one word, literally.
   static std::string SingleQuote(std::string_view text);
 
-  // The line that fetches and runs the remote script:
-  //   INSTALL_SCRIPT="$(curl --proto '=https' -fsSL '<url>')" && bash -c "$INSTALL_SCRIPT"
+  // The line that fetches and runs the remote script, "<fetch> && <run>" with
+  //   <fetch>  INSTALL_SCRIPT="$(curl --proto '=https' -fsSL '<url>')"
+  //   <run>    bash <(printf '%s\n' "$INSTALL_SCRIPT")
   // The remote script runs only once fetched whole over HTTPS (redirects too);
   // a failed fetch leaves curl's own non-zero status (7 refused, 22 HTTP error,
-  // 60 certificate) as the command's status. Also shown to the user in the
-  // launch failure alert, to be run by hand.
+  // 60 certificate) as the command's status. bash reads the script from a pipe,
+  // so its size is not bounded by the limit on one argument, and its standard
+  // input is the terminal. Also shown to the user in the launch failure alert,
+  // to be run by hand.
   static std::string InstallCommand(std::string_view url);
 
   // "zelvo-install-" + the whole seconds since 1970, truncated toward zero.
@@ -60,15 +66,23 @@ class TerminalLauncher {
   static std::string ScriptText(std::string_view install_id, std::string_view quoted_status_path,
                                 std::string_view install_command, const L10n& l);
 
+  // Whether `temp_dir` may hold a run's files: followed if it is a link, it must
+  // be a directory with the sticky bit (else another user could rename their own
+  // file onto the script path), owned by root or by fs.EffectiveUserId() (else
+  // its owner could). Otherwise an error that names `temp_dir` and says why.
+  static Status CheckTempDirectory(FileSystem& fs, const std::string& temp_dir);
+
   // Prepares and starts a run, using desktop.clock, file_system, workspace,
-  // alerts and temp_directory. In order: creates the status file afresh (empty,
-  // exclusive, not through a link, mode 0600); writes the script under a random
-  // auxiliary name and renames it onto the script path; sets it to 0755 without
-  // following a link; asks the workspace to open it (its answer is not examined)
-  // and returns the handle.
-  // Anything already at the status path, or any failing step, removes what this
-  // launch made, shows the failure alert (title, the error and the install
-  // command to run by hand, one "Got it" button) and returns nullopt.
+  // alerts and temp_directory. In order: checks the temp directory
+  // (CheckTempDirectory); creates the status file afresh (empty, exclusive, not
+  // through a link, mode 0600) and remembers which file it is; writes the script
+  // under a random auxiliary name and renames it onto the script path; sets it to
+  // 0755 without following a link; asks the workspace to open it (its answer is
+  // not examined) and returns the handle.
+  // A temp directory that fails the check, anything already at the status path,
+  // or any failing step, removes what this launch made, shows the failure alert
+  // (title, the error and the install command to run by hand, one "Got it"
+  // button) and returns nullopt. A failed check makes nothing and starts nothing.
   static std::optional<Handle> Launch(const L10n& l, const Desktop& desktop);
 
   // The AppleScript that closes every terminal window whose name contains

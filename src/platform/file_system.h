@@ -2,6 +2,7 @@
 #define ZELVO_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,27 @@ namespace zelvo {
 
 // What lies at a path, seen without following a final symbolic link (lstat).
 enum class FileKind { kNone, kRegular, kDirectory, kLink, kOther };
+
+// Which file an entry is: two entries with the same identity are the same file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What the file system says about one file (stat). When there was nothing to
+// look at, or it could not be looked at, `kind` is kNone and `error` the errno.
+struct FileInfo {
+  FileKind kind = FileKind::kNone;
+  FileIdentity identity;
+  uint32_t owner = 0;  // user ID
+  unsigned mode = 0;   // permission bits with set-ID and sticky bits (07777)
+  int error = 0;
+  bool operator==(const FileInfo&) const = default;
+};
+
+// Whether a final symbolic link is followed (stat) or looked at itself (lstat).
+enum class FollowLinks { kNo, kYes };
 
 // The file system as the installer uses it. The installer writes into the shared,
 // world-writable /tmp under names anyone can predict, so every operation that
@@ -27,7 +49,9 @@ class FileSystem {
   // Creates a new, empty regular file with exactly `mode` (the umask does not
   // apply). Fails if anything at all,
   // a dangling link included, already stands at `path` (O_CREAT|O_EXCL|O_NOFOLLOW).
-  virtual Status CreateExclusive(const std::string& path, unsigned mode) = 0;
+  // On success, and when `created` is not null, stores what the file made is,
+  // as seen through its own descriptor.
+  virtual Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) = 0;
 
   // Writes `contents` to a new file under a random auxiliary name made exclusively
   // (mode 0600) in the same directory, then renames it onto `path`, replacing what
@@ -41,12 +65,21 @@ class FileSystem {
 
   // Reads a whole regular file without following a link and without blocking on
   // a FIFO. Fails if `path` is missing, a link, not a regular file, or larger than
-  // `max_bytes`.
-  virtual Status ReadFile(const std::string& path, std::size_t max_bytes,
-                          std::string* contents) = 0;
+  // `max_bytes`. When `read_from` is not null, stores what the file read is, as
+  // seen through the descriptor it was read from (also when the read fails after
+  // the open).
+  virtual Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                          FileInfo* read_from) = 0;
 
   // lstat: what stands at `path`, links not followed.
   virtual FileKind KindOf(const std::string& path) = 0;
+
+  // stat (kYes) or lstat (kNo) of `path`. Allocates nothing.
+  virtual FileInfo GetInfo(const std::string& path, FollowLinks follow) = 0;
+
+  // The user the process acts as towards files (its effective user ID): the
+  // owner of what it creates.
+  virtual uint32_t EffectiveUserId() = 0;
 
   // stat: true if `path` exists, following links (a dangling link is absent).
   virtual bool Exists(const std::string& path) = 0;

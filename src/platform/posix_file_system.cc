@@ -55,6 +55,23 @@ bool WriteAll(int fd, std::string_view data) {
 
 std::string Join(const std::string& dir, const char* name) { return dir + "/" + name; }
 
+FileInfo InfoFrom(const struct stat& st) {
+  FileInfo info;
+  if (S_ISREG(st.st_mode)) {
+    info.kind = FileKind::kRegular;
+  } else if (S_ISDIR(st.st_mode)) {
+    info.kind = FileKind::kDirectory;
+  } else if (S_ISLNK(st.st_mode)) {
+    info.kind = FileKind::kLink;
+  } else {
+    info.kind = FileKind::kOther;
+  }
+  info.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  info.owner = static_cast<uint32_t>(st.st_uid);
+  info.mode = static_cast<unsigned>(st.st_mode & 07777);
+  return info;
+}
+
 // Empties the directory open at `dir_fd` (shown to the user as `dir_path`) and
 // removes its entries, never following a link: entries are looked at with
 // fstatat(AT_SYMLINK_NOFOLLOW) and subdirectories opened relative to their parent
@@ -110,12 +127,13 @@ Status RemoveContents(int dir_fd, const std::string& dir_path) {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  Status CreateExclusive(const std::string& path, unsigned mode) override {
+  Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) override {
     ScopedFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      static_cast<mode_t>(mode)));
     if (fd.get() < 0) return Status::FromErrno(path, errno);
     // The umask may have taken bits away; the caller asked for exactly `mode`.
-    if (fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) {
+    struct stat st;
+    if (fchmod(fd.get(), static_cast<mode_t>(mode)) != 0 || fstat(fd.get(), &st) != 0) {
       const int err = errno;
       unlink(path.c_str());
       return Status::FromErrno(path, err);
@@ -125,6 +143,7 @@ class PosixFileSystem final : public FileSystem {
       unlink(path.c_str());
       return Status::FromErrno(path, err);
     }
+    if (created != nullptr) *created = InfoFrom(st);
     return Status::Ok();
   }
 
@@ -170,11 +189,13 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override {
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                  FileInfo* read_from) override {
     ScopedFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return Status::FromErrno(path, errno);
     struct stat st;
     if (fstat(fd.get(), &st) != 0) return Status::FromErrno(path, errno);
+    if (read_from != nullptr) *read_from = InfoFrom(st);
     if (!S_ISREG(st.st_mode)) return NotRegular(path);
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > max_bytes) {
       return Status::FromErrno(path, EFBIG);
@@ -200,11 +221,21 @@ class PosixFileSystem final : public FileSystem {
   FileKind KindOf(const std::string& path) override {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return FileKind::kNone;
-    if (S_ISREG(st.st_mode)) return FileKind::kRegular;
-    if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
-    if (S_ISLNK(st.st_mode)) return FileKind::kLink;
-    return FileKind::kOther;
+    return InfoFrom(st).kind;
   }
+
+  FileInfo GetInfo(const std::string& path, FollowLinks follow) override {
+    struct stat st;
+    const int rc = follow == FollowLinks::kYes ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    if (rc != 0) {
+      FileInfo none;
+      none.error = errno;
+      return none;
+    }
+    return InfoFrom(st);
+  }
+
+  uint32_t EffectiveUserId() override { return static_cast<uint32_t>(geteuid()); }
 
   bool Exists(const std::string& path) override {
     struct stat st;

@@ -109,9 +109,9 @@ void InstallerView::TriggerInstall() {
   if (!handle) return;
   // The ID first, so that a success can always close this run's window.
   current_install_id_ = handle->install_id;
-  const std::string status_file = handle->status_file;
+  const StatusFile status_file = handle->status_file;
   Animate(view::Animation::EaseInOut(0.25),
-          [&] { install_state_ = InstallState::Installing(status_file); });
+          [&] { install_state_ = InstallState::Installing(status_file.path); });
   StartPolling(status_file);
 }
 
@@ -127,7 +127,7 @@ void InstallerView::Retry() {
   Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
 }
 
-void InstallerView::StartPolling(const std::string& status_file) {
+void InstallerView::StartPolling(const StatusFile& status_file) {
   if (poll_timer_) poll_timer_->Invalidate();
   std::weak_ptr<InstallerView> weak = weak_from_this();
   FileSystem* file_system = desktop_.file_system;
@@ -136,7 +136,7 @@ void InstallerView::StartPolling(const std::string& status_file) {
       kPollIntervalSeconds, /*repeats=*/true,
       [weak, status_file, file_system, dispatch](Timer& timer) {
         const StatusCheck check = CheckStatusFile(*file_system, status_file);
-        if (check.outcome == StatusCheck::kWaiting) return;
+        if (check.outcome == StatusCheck::kNoResultYet) return;
         // One finding per run: no later tick of this timer runs.
         timer.Invalidate();
         const int64_t code = check.exit_code;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "install/install_state.h"
+#include "install/status_file.h"
 #include "l10n/installer_language.h"
 #include "l10n/l10n.h"
 #include "platform/desktop.h"
@@ -91,7 +92,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   void TriggerInstall();
   void Quit();
   void Retry();
-  void StartPolling(const std::string& status_file);
+  void StartPolling(const StatusFile& status_file);
   // The outcome a poll tick found, run from the main queue.
   void FinishRun(int64_t exit_code);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the installer when its surroundings fail: a /tmp it may
-not write, a terminal that cannot start, a status file deleted or garbled while
-the run is under way, a daemon-stop tool that hangs and ignores SIGTERM, and an
-entry under HOME that cannot be removed.
+not write or must not trust (not sticky, another user's), a terminal that
+cannot start, a status file taken away, taken over or garbled while the run is
+under way, a daemon-stop tool that hangs and ignores SIGTERM, and an entry
+under HOME that cannot be removed.
 
 Same world as installer_e2e.py (its Session: Xvfb, xdotool, the app's trace
 file, the local HTTPS server on 127.0.0.1:7443). The cases that need "cannot
@@ -16,7 +17,7 @@ Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 import contextlib
 import os
 import re
-import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -24,6 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
+import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
 from installer_e2e import (IDLE_TITLE, Session, check_uninstalled,  # noqa: E402
                            close_outcome_and_exit, confirm_uninstall_shown,
@@ -33,7 +35,7 @@ from waiting import check, wait_for  # noqa: E402
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
-                   "bash -c \"$INSTALL_SCRIPT\"")
+                   "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
 LAUNCH_ALERT = "alert Failed to launch Terminal"
 POLL_INTERVAL = 0.6  # the installer's status poll, for waits that let ticks pass
 
@@ -66,59 +68,102 @@ def hand_over(s, user):
     os.chown(s.trace_path, user.uid, user.gid)
 
 
-# --- 1. /tmp not writable for the user ---
+# --- 1. a /tmp the installer may not use ---
 
-def tmp_not_writable(s, user, mode, mount_options):
-    """The installer runs as `user` in a mount namespace of its own whose /tmp
-    is a directory of mode `mode` bound there with `mount_options`. The X server
-    stays reachable through its abstract socket."""
-    fake_tmp = os.path.join(s.root, "tmp")
-    os.mkdir(fake_tmp)
-    os.chmod(fake_tmp, mode)
-    hand_over(s, user)
+def tmp_refused(s, user, mount, detail, as_user=True):
+    """The installer runs (as `user` when `as_user`, else as the test's own
+    user) in a mount namespace of its own whose /tmp is what `mount` makes
+    there: ("bind", options, mode) binds a directory of that mode with those
+    mount options, ("tmpfs", options) mounts a fresh tmpfs. The X server stays
+    reachable through its abstract socket. Each press must show the launch
+    alert whose reason matches the regular expression `detail`, make nothing in
+    /tmp and start nothing."""
+    if mount[0] == "bind":
+        fake_tmp = os.path.join(s.root, "tmp")
+        os.mkdir(fake_tmp)
+        os.chmod(fake_tmp, mount[2])
+        setup = ['mount --bind -o "$1" "$2" /tmp && shift 2 && exec "$@"', "sh",
+                 mount[1], fake_tmp]
+    else:
+        fake_tmp = None
+        setup = ['mount -t tmpfs -o "$1" zelvo-e2e-tmp /tmp && shift && exec "$@"', "sh",
+                 mount[1]]
+    if as_user:
+        hand_over(s, user)
     s.start_display()
-    prefix = ["unshare", "--mount", "--propagation", "private", "--",
-              "sh", "-c", 'mount --bind -o "$1" "$2" /tmp && shift 2 && exec "$@"', "sh",
-              mount_options, fake_tmp, *user.drop_privileges()]
+    prefix = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", *setup,
+              *(user.drop_privileges() if as_user else [])]
     window = s.launch(prefix=prefix)
-    # The app really is the user's, and sees the directory as its /tmp.
+    # The app really is whom it should be, and sees the test's /tmp as its own.
+    uid = user.uid if as_user else os.geteuid()
     with open("/proc/%d/status" % s.app.pid) as f:
         uids = [l.split()[1:3] for l in f if l.startswith("Uid:")][0]
-    check(uids == [str(user.uid)] * 2, "the app runs as %r, not %d" % (uids, user.uid))
-    check(os.stat("/proc/%d/root/tmp" % s.app.pid).st_ino == os.stat(fake_tmp).st_ino,
-          "the app's /tmp is not the test's directory")
+    check(uids == [str(uid)] * 2, "the app runs as %r, not %d" % (uids, uid))
+    app_tmp = "/proc/%d/root/tmp" % s.app.pid
+    if fake_tmp is not None:
+        check(os.stat(app_tmp).st_ino == os.stat(fake_tmp).st_ino,
+              "the app's /tmp is not the test's directory")
+    else:
+        check(os.stat(app_tmp).st_dev != os.stat("/tmp").st_dev,
+              "the app's /tmp is not the test's tmpfs")
+    print("the app's /tmp: mode %04o, owner %d" % (os.stat(app_tmp).st_mode & 0o7777,
+                                                    os.stat(app_tmp).st_uid))
 
     for attempt in range(2):  # refused, the install can be asked for again
         mark = len(s.trace())
         s.key(window, "Return")
         shown = s.wait_line(LAUNCH_ALERT, mark)
-        detail = s.trace()[shown + 1]
-        check(re.match(r"detail /tmp/zelvo-install-\d+\.status: \S", detail) and
-              detail.endswith("Please run this command manually in Terminal:  " +
-                              INSTALL_COMMAND),
-              "the alert's text: %r" % detail)
+        text = s.trace()[shown + 1]
+        manual = "  Please run this command manually in Terminal:  " + INSTALL_COMMAND
+        check(text.startswith("detail ") and text.endswith(manual) and
+              re.fullmatch(detail, text[len("detail "):-len(manual)]),
+              "the alert's text: %r" % text)
         alert = s.alert_window()
         s.key(alert, "Return")
         s.wait_line("answer 1000", shown)
-        print("attempt %d: %s" % (attempt + 1, detail[len("detail "):].split("  ")[0]))
+        print("attempt %d: %s" % (attempt + 1, text[len("detail "):-len(manual)]))
     check([l for l in s.trace() if l.startswith("state ")] == ["state idle"],
           "the state left idle: %r" % [l for l in s.trace() if l.startswith("state ")])
     s.wait_button(IDLE_TITLE)
-    # The real /tmp is out of the app's sight; its own /tmp and home hold nothing of a run.
-    check(os.listdir(fake_tmp) == [], "written in /tmp: %r" % os.listdir(fake_tmp))
+    check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
+    # The real /tmp is out of the app's sight; its own /tmp and home hold nothing
+    # of a run (a session bus the desktop libraries start may leave its own).
+    made = [n for n in os.listdir(app_tmp) if "zelvo" in n]
+    check(not made, "written in /tmp: %r" % made)
     in_home = [n for _, _, files in os.walk(s.home) for n in files if "zelvo-install" in n]
     check(not in_home, "written in the home: %r" % in_home)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
 
+# The reason for a status file that cannot be made: the system's own words.
+CANNOT_CREATE = r"/tmp/zelvo-install-\d+\.status: \S.*"
+
+
 def case_tmp_root_owned(s, user):
-    tmp_not_writable(s, user, 0o755, "rw")
+    # Sticky, but only root may write in it.
+    tmp_refused(s, user, ("bind", "rw", 0o1755), CANNOT_CREATE)
 
 
 def case_tmp_read_only(s, user):
     # Open to everybody, but on a read-only mount.
-    tmp_not_writable(s, user, 0o1777, "ro")
+    tmp_refused(s, user, ("bind", "ro", 0o1777), CANNOT_CREATE)
+
+
+def case_tmp_not_sticky(s, user):
+    # Open to everybody without the sticky bit: any user could rename a file of
+    # their own onto the run's script. Refused before anything is made.
+    tmp_refused(s, user, ("tmpfs", "mode=0777"),
+                re.escape("/tmp: Not sticky (mode 0777): another user could replace the "
+                          "installer's files"))
+
+
+def case_tmp_other_owner(s, user):
+    # Sticky, but its owner (neither root nor the installer's user) may remove
+    # or replace anything in it. The installer runs as the test's own user.
+    tmp_refused(s, user, ("tmpfs", "mode=1777,uid=%d,gid=%d" % (user.uid, user.gid)),
+                re.escape("/tmp: Owned by user %d, neither root nor this user" % user.uid),
+                as_user=False)
 
 
 # --- 2. the terminal cannot start ---
@@ -187,26 +232,47 @@ def overwrite(path, data):
         os.close(fd)
 
 
-# name: (what is done to the status file, the remote script's exit code,
-#        the state shown before the script ends, the state shown in the end)
+def move_away(s, path):
+    """Takes the app's status file away, keeping it (in the same file system)
+    so that no new file can get its inode number."""
+    os.rename(path, os.path.join(s.root, "moved-away.status"))
+
+
+def forge_as(user, path, data):
+    """Makes a new file at `path` holding `data`, owned by `user`."""
+    subprocess.run([*user.drop_privileges(), "sh", "-c", 'printf "$1" > "$2"', "sh",
+                    data.decode(), path], check=True)
+
+
+# name: (what is done to the status file (session, path, throwaway user), the
+#        remote script's exit code, the state shown before the script ends, the
+#        state shown in the end (None: the run never ends), whether it needs a
+#        throwaway user)
 TAMPERING = {
-    # Gone: nothing to judge yet; the script's own status then comes through.
-    "deleted": (os.remove, 0, None, "state succeeded"),
+    # Taken away: nothing to judge. The script's ">" then makes a new file at
+    # the path, which is not the launch's: no result, however it reads, and it
+    # stays where it is.
+    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, None, False),
+    # Taken over by another user once the app's own file is gone: their "0" is
+    # no result either.
+    "taken_over": (lambda s, p, u: (move_away(s, p), forge_as(u, p, b"0\\n")), 5, None, None,
+                   True),
     # Whole (ends with a line feed) but not a number: unreadable, -1 at once,
     # and the script's later "0" changes nothing.
-    "garbled_text": (lambda p: overwrite(p, b"abc\n"), 0, "state failed(-1)", "state failed(-1)"),
-    "garbled_number": (lambda p: overwrite(p, b"0 junk\n"), 0, "state failed(-1)",
-                       "state failed(-1)"),
+    "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 0, "state failed(-1)",
+                     "state failed(-1)", False),
+    "garbled_number": (lambda s, p, u: overwrite(p, b"0 junk\n"), 0, "state failed(-1)",
+                       "state failed(-1)", False),
     # Past the size limit, although its trimmed text would read 0.
-    "huge": (lambda p: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 0, "state failed(-1)",
-             "state failed(-1)"),
+    "huge": (lambda s, p, u: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 0,
+             "state failed(-1)", "state failed(-1)", False),
     # A "0" without its line feed is not yet a status.
-    "partial_zero": (lambda p: overwrite(p, b"0"), 7, None, "state failed(7)"),
+    "partial_zero": (lambda s, p, u: overwrite(p, b"0"), 7, None, "state failed(7)", False),
 }
 
 
-def status_tampered(s, variant):
-    tamper, exit_code, early, final = TAMPERING[variant]
+def status_tampered(s, user, variant):
+    tamper, exit_code, early, final, _ = TAMPERING[variant]
     marker = os.path.join(s.root, "remote-ran")
     gate = os.path.join(s.root, "remote-may-end")
     s.start_display()
@@ -217,7 +283,7 @@ def status_tampered(s, variant):
     wait_for("the remote script to run", lambda: os.path.exists(marker))
     mark = len(s.trace())
     check(last_state(s) == "state installing(%s)" % status_path, "state: %r" % last_state(s))
-    tamper(status_path)
+    tamper(s, status_path, user)
     if early is None:
         let_ticks_pass()
         check(last_state(s).startswith("state installing("),
@@ -229,12 +295,26 @@ def status_tampered(s, variant):
     # The script deletes itself as its last step, after writing its status.
     script_path = "/tmp/%s.command" % install_id
     wait_for("the script to end", lambda: not os.path.lexists(script_path))
-    s.wait_line(final, mark)
-    let_ticks_pass(3)
+    # What stands at the status path now is not the app's file, if it was taken.
+    standing = os.lstat(status_path) if final is None else None
+    if final is not None:
+        s.wait_line(final, mark)
+    let_ticks_pass(3 if final is not None else 5)
     states = [l for l in s.trace()[mark:] if l.startswith("state ")]
-    check(states == [final], "states after the tampering: %r" % states)
-    check("state succeeded" not in s.trace() or final == "state succeeded", "success was shown")
-    print("%s: %s" % (variant, final))
+    check(states == ([final] if final is not None else []),
+          "states after the tampering: %r" % states)
+    check("state succeeded" not in s.trace(), "success was shown")
+    if final is None:
+        # What stands at the path is not the app's: it was left alone.
+        now = os.lstat(status_path)
+        check((now.st_ino, now.st_uid) == (standing.st_ino, standing.st_uid),
+              "the entry at the status path was replaced or removed")
+        check(user is None or now.st_uid == user.uid, "the forged file is not the other user's")
+        with open(status_path, "rb") as f:
+            print("%s: still installing; left at the path: %r, owner %d" % (
+                variant, f.read(), now.st_uid))
+    else:
+        print("%s: %s" % (variant, final))
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
@@ -315,19 +395,21 @@ def case_home_entry_undeletable(s, user):
 
 
 def tampering_case(variant):
-    return lambda s, user: status_tampered(s, variant)
+    return lambda s, user: status_tampered(s, user, variant)
 
 
 # name: (function, needs a throwaway user, keeps its files outside /tmp)
 CASES = {
     "tmp_root_owned": (case_tmp_root_owned, True, True),
     "tmp_read_only": (case_tmp_read_only, True, True),
+    "tmp_not_sticky": (case_tmp_not_sticky, True, True),
+    "tmp_other_owner": (case_tmp_other_owner, True, True),
     "terminal_missing": (case_terminal_missing, False, False),
     "terminal_dies_at_once": (case_terminal_dies_at_once, False, False),
     "stop_tool_hangs": (case_stop_tool_hangs, False, False),
     "home_entry_undeletable": (case_home_entry_undeletable, True, False),
 }
-CASES.update({"status_" + v: (tampering_case(v), False, False) for v in TAMPERING})
+CASES.update({"status_" + v: (tampering_case(v), TAMPERING[v][4], False) for v in TAMPERING})
 
 
 def main():
@@ -344,11 +426,10 @@ def main():
         app = os.path.realpath(args.app)
 
         def body(session):
-            if outside_tmp and os.path.commonpath([app, "/tmp"]) == "/tmp":
-                # A build under /tmp would vanish with it: run a copy kept beside the home.
-                session.app_path = os.path.join(session.root, os.path.basename(app))
-                shutil.copy2(app, session.app_path)
-                os.chmod(session.app_path, 0o755)
+            if needs_user or outside_tmp:
+                # The user may not reach the build (a clone in a 0700 home), and a
+                # build under /tmp would vanish with it: run a copy kept beside the home.
+                session.app_path = app_copy.make(app, session.root)
             function(session, user)
         return run_in_session(Session(app), body, args.verbose)
 

@@ -46,6 +46,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 from installer_e2e import IDLE_TITLE, PORT, Session, remote_script  # noqa: E402
+import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
 from waiting import Failure, check, wait_for  # noqa: E402
 
@@ -58,7 +59,7 @@ REFUSED_PRESSES = 2
 LAUNCH_ALERT = "alert Failed to launch Terminal"
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
-                   "bash -c \"$INSTALL_SCRIPT\"")
+                   "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
 VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
 VICTIM_MODE = 0o640
 RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
@@ -336,6 +337,8 @@ def run_session(case, app_user, other):
         if app_user is not None:
             for path in (s.root, s.home, s.runtime, victim):
                 os.chown(path, *app_user)
+            # The user may not reach the build (a clone in a 0700 home).
+            s.app_path = app_copy.make(APP, s.root)
         before = victim_state(victim)
 
         marker = os.path.join(s.root, "remote-ran")

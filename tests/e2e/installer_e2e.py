@@ -293,19 +293,33 @@ class Session:
             check(not os.path.lexists(path), "%s was left behind" % path)
 
 
-def remote_script(marker, exit_code):
-    return ("#!/bin/bash\n"
-            "echo 'remote installation script running'\n"
-            "echo ran > '%s'\n"
-            "exit %d\n" % (marker, exit_code))
+def remote_script(marker, exit_code, size=0):
+    """A script that leaves `marker` as its last step and exits with
+    `exit_code`; comment lines ahead of that make it at least `size` bytes."""
+    head = "#!/bin/bash\necho 'remote installation script running'\n"
+    tail = "echo ran > '%s'\nexit %d\n" % (marker, exit_code)
+    line = "# " + "x" * 77 + "\n"
+    padding = line * max(0, -(-(size - len(head) - len(tail)) // len(line)))
+    return head + padding + tail
 
 
 # --- the cases ---
 
 def case_install_succeeds(s):
+    install_succeeds(s, 0)
+
+
+def case_large_script_succeeds(s):
+    # Well past the 128 KiB one argument may hold on Linux.
+    install_succeeds(s, 200 * 1024)
+
+
+def install_succeeds(s, size):
     marker = os.path.join(s.root, "remote-ran")
     s.start_display()
-    s.start_server(remote_script(marker, 0))
+    script = remote_script(marker, 0, size)
+    check(len(script) >= size, "the served script has only %d bytes" % len(script))
+    s.start_server(script)
     window = s.launch()
     install_id = s.start_run(window)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
@@ -466,6 +480,7 @@ def case_uninstall_escape_changes_nothing(s):
 
 CASES = {
     "install_succeeds": case_install_succeeds,
+    "large_script_succeeds": case_large_script_succeeds,
     "install_fails_then_retries": case_install_fails_then_retries,
     "server_down_fails": case_server_down_fails,
     "uninstall_confirmed": case_uninstall_confirmed,

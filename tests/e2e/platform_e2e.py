@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the platform layer on a private Xvfb display (no window
-manager): the terminal stand-in (a .command file opens in xterm, which takes
-the title the script sets and stays open; the window-closing script closes
-exactly the windows whose name contains the text) and the application's window
-(closing it ends the application with status 0).
+manager): the terminal stand-in (a .command file opens in xterm, named through
+$TERMINAL, which takes the title the script sets and stays open; the
+window-closing script closes exactly the windows whose name contains the text)
+and the application's window (closing it ends the application with status 0).
 
 Usage: platform_e2e.py --probe PATH CASE    (CASE: see CASES at the end)
 
@@ -53,7 +53,9 @@ class Session:
         self.root = tempfile.mkdtemp(prefix="zelvo-platform-e2e-")
         self.server = xvfb.start(log=open(os.path.join(self.root, "xvfb.log"), "w"))
         env = self.server.env()
-        env.pop("TERMINAL", None)  # the default chain: x-terminal-emulator, then xterm
+        # These cases need xterm (its title handling, its WM_CLASS) whatever the
+        # machine's default terminal is.
+        env["TERMINAL"] = "xterm"
         env["QT_QPA_PLATFORM"] = "xcb"
         env["XDG_RUNTIME_DIR"] = self.root
         # Qt keeps process-lifetime caches that a sanitizer build would report.

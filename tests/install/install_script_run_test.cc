@@ -172,7 +172,7 @@ class InstallScriptRunTest : public ::testing::Test {
     const std::string id = "zelvo-install-" + name;
     const std::string script = TerminalLauncher::ScriptPath(work.path(), id);
     const std::string status = TerminalLauncher::StatusPath(work.path(), id);
-    EXPECT_TRUE(FileSystem::Default()->CreateExclusive(status, 0600).ok());
+    EXPECT_TRUE(FileSystem::Default()->CreateExclusive(status, 0600, nullptr).ok());
     WriteText(script, TerminalLauncher::ScriptText(id, TerminalLauncher::SingleQuote(status),
                                                    TerminalLauncher::InstallCommand(url),
                                                    L10n(InstallerLanguage::kEn)));
@@ -232,6 +232,21 @@ TEST_F(InstallScriptRunTest, RemoteScriptRunsWholeEvenWhenItReadsStdin) {
   const Run run = RunScript("stdin", Url("stdin.sh"));
   EXPECT_EQ(run.status, "4\n");
   EXPECT_NE(run.output.find("after-read"), std::string::npos) << run.output;
+}
+
+// Linux caps one argument at 128 KiB: a script handed to bash as an argument
+// could never start. Through the pipe it runs whole, whatever its size, byte for
+// byte (a printf format in it stays text), and without a final line feed too.
+TEST_F(InstallScriptRunTest, ARemoteScriptOfAnySizeRunsWhole) {
+  std::string padding;
+  while (padding.size() < 200 * 1024) padding += "# " + std::string(76, 'x') + "\n";
+  const std::string tail = "echo 'kept: %s %d \\n'\necho \"$(( 6 * 7 ))\"\nexit 0";
+  Serve("big.sh", "echo big-start\n" + padding + tail);
+  const Run run = RunScript("big", Url("big.sh"));
+  EXPECT_EQ(run.status, "0\n");
+  EXPECT_EQ(run.bash_exit, 0);
+  EXPECT_NE(run.output.find("big-start\nkept: %s %d \\n\n42\n"), std::string::npos)
+      << run.output.substr(0, 400);
 }
 
 TEST_F(InstallScriptRunTest, RefusedConnectionIsAFailureNotASuccess) {

@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,9 +163,24 @@ TEST(StatusFileTest, Utf8Validation) {
   }
 }
 
-// One poll tick on real files.
+// One poll tick on real files. The status file is made as the launch makes it,
+// and is known by its identity from then on.
 class CheckStatusFileTest : public ::testing::Test {
  protected:
+  CheckStatusFileTest() { MakeOurs(); }
+
+  // Makes the launch's file afresh at the path.
+  void MakeOurs() {
+    FileInfo created;
+    ASSERT_TRUE(fs_.CreateExclusive(path_, 0600, &created).ok());
+    file_ = {path_, created.identity};
+  }
+  // Takes our file away, keeping it elsewhere: whatever comes at the path next
+  // cannot reuse its inode.
+  void MoveOursAside() {
+    ASSERT_EQ(rename(path_.c_str(), (elsewhere_ / ("ours-" + std::to_string(++moved_))).c_str()),
+              0);
+  }
   bool Present() const {
     std::error_code ec;
     return std::filesystem::symlink_status(path_, ec).type() !=
@@ -172,9 +191,11 @@ class CheckStatusFileTest : public ::testing::Test {
   ::zelvo::testing::TempDir elsewhere_;
   FaultInjectingFileSystem fs_{FileSystem::Default()};
   const std::string path_ = tmp_ / "zelvo-install-1734230400.status";
+  StatusFile file_;
+  int moved_ = 0;
 };
 
-constexpr StatusCheck kWaiting{StatusCheck::kWaiting, 0};
+constexpr StatusCheck kNoResultYet{StatusCheck::kNoResultYet, 0};
 StatusCheck Finished(int64_t code) { return {StatusCheck::kFinished, code}; }
 
 TEST_F(CheckStatusFileTest, WrittenContentTable) {
@@ -209,88 +230,203 @@ TEST_F(CheckStatusFileTest, WrittenContentTable) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.content.substr(0, 24));
-    ::zelvo::testing::WriteText(path_, c.content);
-    EXPECT_EQ(CheckStatusFile(fs_, path_), c.expected);
+    if (!Present()) MakeOurs();
+    ::zelvo::testing::WriteText(path_, c.content);  // in place, as the script's ">"
+    EXPECT_EQ(CheckStatusFile(fs_, file_), c.expected);
     EXPECT_FALSE(Present());
   }
 }
 
-// The launcher creates the file empty and the shell writes the number later:
-// until the line feed is there, the tick waits and leaves the file alone.
-TEST_F(CheckStatusFileTest, WaitsUntilTheLineFeedIsWritten) {
+// The launch creates the file empty and the shell writes the number later:
+// until the line feed is there, there is no result and the file stays.
+TEST_F(CheckStatusFileTest, NoResultUntilTheLineFeedIsWritten) {
   for (const std::string& partial : {std::string(), std::string("0"), std::string("12"),
                                      std::string(" \t"), std::string("\xE2\x80")}) {
     ::zelvo::testing::WriteText(path_, partial);
-    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(CheckStatusFile(fs_, path_), kWaiting);
+    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(CheckStatusFile(fs_, file_), kNoResultYet);
     EXPECT_EQ(::zelvo::testing::ReadText(path_), partial);
   }
   ::zelvo::testing::WriteText(path_, "0\n");
-  EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(0));
+  EXPECT_EQ(CheckStatusFile(fs_, file_), Finished(0));
   EXPECT_FALSE(Present());
 }
 
 TEST_F(CheckStatusFileTest, NothingThereCostsOneLookAndTouchesNothing) {
-  for (int tick = 0; tick < 1000; ++tick) ASSERT_EQ(CheckStatusFile(fs_, path_), kWaiting);
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  fs_.ClearCalls();
+  for (int tick = 0; tick < 1000; ++tick) ASSERT_EQ(CheckStatusFile(fs_, file_), kNoResultYet);
   const std::vector<std::string> calls = fs_.calls();
   ASSERT_EQ(calls.size(), 1000u);
-  for (const std::string& call : calls) ASSERT_EQ(call, "kind " + path_);
+  for (const std::string& call : calls) ASSERT_EQ(call, "info " + path_);
   EXPECT_FALSE(Present());
 }
 
-TEST_F(CheckStatusFileTest, ALinkIsRemovedAsALinkAndNeverFollowed) {
-  const std::string target = elsewhere_ / "forged";
-  ::zelvo::testing::WriteText(target, "0\n");
-  ASSERT_EQ(symlink(target.c_str(), path_.c_str()), 0);
-
-  EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(-1));
-
-  EXPECT_FALSE(Present());
-  EXPECT_EQ(::zelvo::testing::ReadText(target), "0\n");
-}
-
-TEST_F(CheckStatusFileTest, OtherKindsOfEntryAreAFailure) {
+// Only the file the launch made, owned by the installer's user, carries the
+// result. Whatever else stands at the path (our file gone, or taken over) is no
+// result however it reads, is never followed, read or removed, and stays so
+// when the run ends.
+TEST_F(CheckStatusFileTest, AnythingButOurFileIsNoResultAndIsLeftAlone) {
+  const std::string forged = elsewhere_ / "forged";
+  ::zelvo::testing::WriteText(forged, "0\n");
+  const uint32_t someone_else = fs_.EffectiveUserId() + 1;
   struct Plant {
     const char* what;
-    int (*make)(const char* path, const char* elsewhere);
+    std::function<void()> make;
   };
   const Plant kPlants[] = {
-      {"dangling link",
-       [](const char* p, const char* e) {
-         return symlink((std::string(e) + "/missing").c_str(), p);
+      {"link to a forged success",
+       [&] {
+         MoveOursAside();
+         ASSERT_EQ(symlink(forged.c_str(), path_.c_str()), 0);
        }},
-      {"link to a directory", [](const char* p, const char* e) { return symlink(e, p); }},
-      {"directory", [](const char* p, const char*) { return mkdir(p, 0700); }},
+      {"dangling link",
+       [&] {
+         MoveOursAside();
+         ASSERT_EQ(symlink((elsewhere_ / "missing").c_str(), path_.c_str()), 0);
+       }},
+      {"directory",
+       [&] {
+         MoveOursAside();
+         ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+       }},
       // Opening a FIFO for reading would block until a writer came.
-      {"fifo", [](const char* p, const char*) { return mkfifo(p, 0600); }},
+      {"fifo",
+       [&] {
+         MoveOursAside();
+         ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+       }},
+      {"another file of the same user",
+       [&] {
+         MoveOursAside();
+         ::zelvo::testing::WriteText(path_, "0\n");
+       }},
+      {"another user's file",
+       [&] {
+         MoveOursAside();
+         ::zelvo::testing::WriteText(path_, "0\n");
+         fs_.ReportOwner(path_, someone_else);
+       }},
+      {"our file, handed to another user",
+       [&] {
+         ::zelvo::testing::WriteText(path_, "0\n");
+         fs_.ReportOwner(path_, someone_else);
+       }},
   };
   for (const Plant& plant : kPlants) {
     SCOPED_TRACE(plant.what);
-    ASSERT_EQ(plant.make(path_.c_str(), elsewhere_.path().c_str()), 0);
-    EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(-1));
-    EXPECT_FALSE(Present());
+    std::filesystem::remove(path_);
+    MakeOurs();
+    plant.make();
+    const auto before = std::filesystem::symlink_status(path_).type();
+    fs_.ClearCalls();
+
+    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(CheckStatusFile(fs_, file_), kNoResultYet);
+    EXPECT_EQ(CheckStatusFileAfterRunEnded(fs_, file_), Finished(kRunEndedWithoutResultExitCode));
+
+    EXPECT_EQ(std::filesystem::symlink_status(path_).type(), before);
+    for (const std::string& call : fs_.calls()) {
+      EXPECT_TRUE(call.starts_with("info ")) << call;
+    }
+    fs_.ClearFaults();
   }
-  EXPECT_TRUE(std::filesystem::is_directory(elsewhere_.path()));
+  EXPECT_EQ(::zelvo::testing::ReadText(forged), "0\n");
+}
+
+// Looks at the path as the wrapped file system does, then runs `swap` once:
+// another entry takes our file's place between the tick's look and its read.
+class SwapAfterLook final : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileInfo GetInfo(const std::string& path, FollowLinks follow) override {
+    const FileInfo info = FileSystemWrapper::GetInfo(path, follow);
+    if (swap) std::exchange(swap, nullptr)();
+    return info;
+  }
+  std::function<void()> swap;
+};
+
+TEST_F(CheckStatusFileTest, WhatTakesOurPlaceAfterTheLookIsNoResultEither) {
+  struct Swap {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Swap kSwaps[] = {
+      {"a forged success", [](const std::string& p) { ::zelvo::testing::WriteText(p, "0\n"); }},
+      {"a fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a huge file",
+       [](const std::string& p) { ::zelvo::testing::WriteText(p, std::string(1 << 16, '0')); }},
+  };
+  for (const Swap& swap : kSwaps) {
+    SCOPED_TRACE(swap.what);
+    std::filesystem::remove(path_);
+    MakeOurs();
+    ::zelvo::testing::WriteText(path_, "3\n");
+    SwapAfterLook swapping(&fs_);
+    swapping.swap = [&] {
+      MoveOursAside();
+      swap.make(path_);
+    };
+    fs_.ClearCalls();
+
+    EXPECT_EQ(CheckStatusFile(swapping, file_), kNoResultYet);
+
+    EXPECT_TRUE(Present());
+    for (const std::string& call : fs_.calls()) {
+      EXPECT_FALSE(call.starts_with("remove")) << call;
+    }
+  }
 }
 
 TEST_F(CheckStatusFileTest, AHugeFileIsAFailure) {
   // A megabyte without a line feed: too big to be a status, never waited for.
   ::zelvo::testing::WriteText(path_, std::string(1 << 20, '7'));
-  EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(-1));
+  EXPECT_EQ(CheckStatusFile(fs_, file_), Finished(-1));
   EXPECT_FALSE(Present());
 }
 
 TEST_F(CheckStatusFileTest, AnUnreadableFileIsAFailure) {
   ::zelvo::testing::WriteText(path_, "0\n");
   fs_.FailRead(path_, EACCES);
-  EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(-1));
+  EXPECT_EQ(CheckStatusFile(fs_, file_), Finished(-1));
   EXPECT_FALSE(Present());
 }
 
 TEST_F(CheckStatusFileTest, AFailedRemovalDoesNotChangeTheOutcome) {
   ::zelvo::testing::WriteText(path_, "3\n");
   fs_.FailRemove(path_, EPERM);
-  EXPECT_EQ(CheckStatusFile(fs_, path_), Finished(3));
+  EXPECT_EQ(CheckStatusFile(fs_, file_), Finished(3));
   EXPECT_TRUE(Present());
+}
+
+// Once the run has ended, a status file still without its whole number (the
+// script could not write it: a full /tmp) is that run's failure, 129, and our
+// file goes; a whole number is the result as on any tick.
+TEST_F(CheckStatusFileTest, AfterTheRunEndedNoResultIsAFailure) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> content;  // nullopt: our file is gone
+    StatusCheck expected;
+  };
+  const Case kCases[] = {
+      {"still empty", "", Finished(kRunEndedWithoutResultExitCode)},
+      {"the digits without their line feed", "0", Finished(kRunEndedWithoutResultExitCode)},
+      {"gone", std::nullopt, Finished(kRunEndedWithoutResultExitCode)},
+      {"written", "3\n", Finished(3)},
+      {"written zero", "0\n", Finished(0)},
+      {"garbled", "abc\n", Finished(-1)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (!Present()) MakeOurs();
+    if (c.content) {
+      ::zelvo::testing::WriteText(path_, *c.content);
+    } else {
+      ASSERT_EQ(unlink(path_.c_str()), 0);
+    }
+    EXPECT_EQ(CheckStatusFileAfterRunEnded(fs_, file_), c.expected);
+    EXPECT_FALSE(Present());
+  }
+  EXPECT_EQ(kRunEndedWithoutResultExitCode, 129);
 }
 
 }  // namespace

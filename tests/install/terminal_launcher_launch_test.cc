@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,7 @@ class LaunchTest : public ::testing::Test {
     desktop_.workspace = &workspace_;
     desktop_.clock = &clock_;  // 1734230400.9
     desktop_.file_system = &fs_;
+    tmp_.MakeSticky();
     desktop_.temp_directory = tmp_.path();
   }
 
@@ -84,7 +87,11 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   const auto handle = TerminalLauncher::Launch(en, desktop_);
 
   ASSERT_TRUE(handle.has_value());
-  EXPECT_EQ(*handle, (TerminalLauncher::Handle{status_path(), kId}));
+  // The handle knows the status file by its identity too.
+  struct stat st;
+  ASSERT_EQ(lstat(status_path().c_str(), &st), 0);
+  const FileIdentity made{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
   EXPECT_EQ(workspace_.files_opened(), std::vector<std::string>{script_path()});
   // Exactly the two files: no auxiliary file is left behind.
@@ -165,6 +172,121 @@ TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
     EXPECT_TRUE(workspace_.files_opened().empty());
   }
   EXPECT_EQ(std::filesystem::status(status_path()).type(), std::filesystem::file_type::fifo);
+}
+
+// Everything the launch does relies on the sticky bit of the shared directory:
+// without it, another user could rename their own file onto the script path
+// after the chmod. A directory that is not sticky, not a directory at all, or
+// owned by a user other than root and the installer's, makes nothing and starts
+// nothing: the launch alert gives the reason and the command to run by hand.
+TEST_F(LaunchTest, ATempDirectoryThatIsNotSafeToShareIsRefused) {
+  const uint32_t me = fs_.EffectiveUserId();
+  const uint32_t other = me == 1 ? 2 : 1;  // neither root nor us
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> make;  // makes the temp directory `dir`
+    std::string reason;                                // after "<dir>: "
+  };
+  const std::string shared = elsewhere_ / "shared";
+  const Case kCases[] = {
+      {"mode 0777", [](const std::string& d) { ASSERT_EQ(chmod(d.c_str(), 0777), 0); },
+       "Not sticky (mode 0777): another user could replace the installer's files"},
+      {"mode 0700", [](const std::string& d) { ASSERT_EQ(chmod(d.c_str(), 0700), 0); },
+       "Not sticky (mode 0700): another user could replace the installer's files"},
+      {"sticky, another user's",
+       [&](const std::string& d) {
+         ASSERT_EQ(chmod(d.c_str(), 01777), 0);
+         fs_.ReportOwner(d, other);
+       },
+       "Owned by user " + std::to_string(other) + ", neither root nor this user"},
+      {"a link to a directory that is not sticky",
+       [&](const std::string& d) {
+         ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+         ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+         ASSERT_EQ(rmdir(d.c_str()), 0);
+         ASSERT_EQ(symlink(shared.c_str(), d.c_str()), 0);
+       },
+       "Not sticky (mode 0777): another user could replace the installer's files"},
+      {"a regular file",
+       [](const std::string& d) {
+         ASSERT_EQ(rmdir(d.c_str()), 0);
+         WriteText(d, "");
+       },
+       "Not a directory"},
+      {"missing", [](const std::string& d) { ASSERT_EQ(rmdir(d.c_str()), 0); },
+       "No such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TempDir parent;
+    const std::string dir = parent / "tmp";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    c.make(dir);
+    desktop_.temp_directory = dir;
+    fs_.ClearCalls();
+    const std::size_t alerts_before = alerts_.alerts_shown().size();
+
+    EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+
+    ASSERT_EQ(alerts_.alerts_shown().size(), alerts_before + 1);
+    EXPECT_EQ(alerts_.alerts_shown().back().informative_text,
+              L10n(InstallerLanguage::kEn).TerminalFailBody(dir + ": " + c.reason, Command()));
+    // One look at the directory, and nothing else.
+    EXPECT_EQ(fs_.calls(), std::vector<std::string>{"info " + dir});
+    EXPECT_TRUE(workspace_.files_opened().empty());
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) {
+      EXPECT_TRUE(NamesIn(dir).empty());
+    }
+    fs_.ClearFaults();
+    std::filesystem::remove_all(shared, ec);
+  }
+}
+
+TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
+  const uint32_t me = fs_.EffectiveUserId();
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& dir)> make;  // the path to hand in
+  };
+  const Case kCases[] = {
+      {"sticky, ours", [](const std::string& d) { return d; }},
+      {"sticky, open to all, ours",
+       [](const std::string& d) {
+         EXPECT_EQ(chmod(d.c_str(), 01777), 0);
+         return d;
+       }},
+      {"sticky, root's",
+       [&](const std::string& d) {
+         fs_.ReportOwner(d, 0);
+         fs_.ReportEffectiveUserId(me + 1);
+         return d;
+       }},
+      {"a link to a sticky directory",
+       [](const std::string& d) {
+         const std::string link = d + "-link";
+         EXPECT_EQ(symlink(d.c_str(), link.c_str()), 0);
+         return link;
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TempDir parent;
+    const std::string dir = parent / "tmp";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 01700), 0);
+    desktop_.temp_directory = c.make(dir);
+    const std::size_t opened_before = workspace_.files_opened().size();
+
+    const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
+
+    ASSERT_TRUE(handle.has_value());
+    EXPECT_TRUE(alerts_.alerts_shown().empty());
+    EXPECT_EQ(NamesIn(dir),
+              (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
+    EXPECT_EQ(workspace_.files_opened().size(), opened_before + 1);
+    fs_.ClearFaults();
+  }
 }
 
 TEST_F(LaunchTest, AlertNamesTheErrorAndTheCommandToRunByHand) {

@@ -47,11 +47,12 @@ TEST(TerminalLauncherTest, SingleQuoteEscapesOnlyApostrophes) {
 TEST(TerminalLauncherTest, InstallCommandFetchesWholeOverHttpsOnlyThenRuns) {
   EXPECT_EQ(TerminalLauncher::InstallCommand(kUrl),
             "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
-            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && bash -c "
-            "\"$INSTALL_SCRIPT\"");
+            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && "
+            "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")");
   EXPECT_EQ(TerminalLauncher::InstallCommand("https://install.zelvo.example:7443/a'b"),
             "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
-            "'https://install.zelvo.example:7443/a'\\''b')\" && bash -c \"$INSTALL_SCRIPT\"");
+            "'https://install.zelvo.example:7443/a'\\''b')\" && "
+            "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")");
 }
 
 TEST(TerminalLauncherTest, InstallIdTakesWholeSeconds) {
@@ -85,8 +86,8 @@ TEST(TerminalLauncherTest, EnglishScriptByteForByte) {
             "#!/bin/bash\n"
             "printf '\\033]0;zelvo-install-1734230400\\007'\n"
             "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
-            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && bash -c "
-            "\"$INSTALL_SCRIPT\"\n"
+            "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh')\" && "
+            "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")\n"
             "STATUS=$?\n"
             "echo \"$STATUS\" > '/tmp/zelvo-install-1734230400.status' 2>/dev/null\n"
             "echo \"\"\n"
@@ -110,7 +111,8 @@ TEST(TerminalLauncherTest, ChineseScriptWithAnApostropheInTheUrlByteForByte) {
             "#!/bin/bash\n"
             "printf '\\033]0;zelvo-install-1734230400\\007'\n"
             "INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
-            "'https://install.zelvo.example:7443/a'\\''b')\" && bash -c \"$INSTALL_SCRIPT\"\n"
+            "'https://install.zelvo.example:7443/a'\\''b')\" && "
+            "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")\n"
             "STATUS=$?\n"
             "echo \"$STATUS\" > '/tmp/zelvo-install-1734230400.status' 2>/dev/null\n"
             "echo \"\"\n"

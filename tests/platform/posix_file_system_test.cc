@@ -50,14 +50,68 @@ TEST_F(PosixFileSystemTest, DefaultIsOneInstance) {
 
 TEST_F(PosixFileSystemTest, CreateExclusiveMakesAnEmptyFileWithExactlyTheMode) {
   const mode_t old_mask = umask(077);  // would take bits away from 0755
-  const Status a = fs_.CreateExclusive(dir_ / "a", 0600);
-  const Status b = fs_.CreateExclusive(dir_ / "b", 0755);
+  const Status a = fs_.CreateExclusive(dir_ / "a", 0600, nullptr);
+  const Status b = fs_.CreateExclusive(dir_ / "b", 0755, nullptr);
   umask(old_mask);
   ASSERT_TRUE(a.ok()) << a.message();
   ASSERT_TRUE(b.ok()) << b.message();
   EXPECT_EQ(ModeOf(dir_ / "a"), 0600u);
   EXPECT_EQ(ModeOf(dir_ / "b"), 0755u);
   EXPECT_EQ(ReadText(dir_ / "a"), "");
+}
+
+// What the creation and a later read report is the file made: the same
+// identity as stat's, owned by the effective user, with its mode.
+TEST_F(PosixFileSystemTest, CreationAndReadReportWhichFileTheyHandled) {
+  const std::string path = dir_ / "status";
+  FileInfo created;
+  ASSERT_TRUE(fs_.CreateExclusive(path, 0600, &created).ok());
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  const FileInfo expected{FileKind::kRegular,
+                          {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                          static_cast<uint32_t>(geteuid()),
+                          0600,
+                          0};
+  EXPECT_EQ(created, expected);
+  EXPECT_EQ(fs_.EffectiveUserId(), geteuid());
+  EXPECT_EQ(fs_.GetInfo(path, FollowLinks::kNo), expected);
+
+  WriteText(path, "0\n");  // in place: still the same file
+  std::string text;
+  FileInfo read_from;
+  ASSERT_TRUE(fs_.ReadFile(path, 100, &text, &read_from).ok());
+  EXPECT_EQ(read_from.identity, created.identity);
+  // Replaced by another file under the same name (the first kept elsewhere, so
+  // its inode cannot be reused): a different identity.
+  ASSERT_EQ(rename(path.c_str(), (dir_ / "first").c_str()), 0);
+  WriteText(path, "0\n");
+  ASSERT_TRUE(fs_.ReadFile(path, 100, &text, &read_from).ok());
+  EXPECT_NE(read_from.identity, created.identity);
+  EXPECT_EQ(read_from.kind, FileKind::kRegular);
+}
+
+TEST_F(PosixFileSystemTest, GetInfoFollowsALinkOnlyWhenAsked) {
+  ASSERT_EQ(mkdir((dir_ / "shared").c_str(), 0700), 0);
+  ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
+  Symlink(dir_ / "shared", dir_ / "link");
+  Symlink(dir_ / "nowhere", dir_ / "dangling");
+
+  const FileInfo followed = fs_.GetInfo(dir_ / "link", FollowLinks::kYes);
+  EXPECT_EQ(followed.kind, FileKind::kDirectory);
+  EXPECT_EQ(followed.mode, 01777u);  // the sticky bit included
+  EXPECT_EQ(followed, fs_.GetInfo(dir_ / "shared", FollowLinks::kNo));
+  EXPECT_EQ(fs_.GetInfo(dir_ / "link", FollowLinks::kNo).kind, FileKind::kLink);
+  EXPECT_EQ(fs_.GetInfo(dir_ / "dangling", FollowLinks::kNo).kind, FileKind::kLink);
+
+  for (const std::string& missing : {dir_ / "dangling", dir_ / "absent"}) {
+    const FileInfo none = fs_.GetInfo(missing, FollowLinks::kYes);
+    EXPECT_EQ(none.kind, FileKind::kNone) << missing;
+    EXPECT_EQ(none.error, ENOENT) << missing;
+  }
+  EXPECT_EQ(fs_.GetInfo(dir_ / "shared/x/y", FollowLinks::kNo).error, ENOENT);
+  WriteText(dir_ / "file", "x");
+  EXPECT_EQ(fs_.GetInfo(dir_ / "file/x", FollowLinks::kNo).error, ENOTDIR);
 }
 
 TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnythingAlreadyThere) {
@@ -68,7 +122,7 @@ TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnythingAlreadyThere) {
   ASSERT_EQ(mkdir((dir_ / "dir").c_str(), 0700), 0);
 
   for (const char* name : {"file", "link", "dangling", "dir"}) {
-    const Status s = fs_.CreateExclusive(dir_ / name, 0600);
+    const Status s = fs_.CreateExclusive(dir_ / name, 0600, nullptr);
     EXPECT_FALSE(s.ok()) << name;
     EXPECT_EQ(s.message(), dir_ / name + ": File exists") << name;
   }
@@ -145,15 +199,15 @@ TEST_F(PosixFileSystemTest, SetPermissionsChangesARegularFileOnly) {
 TEST_F(PosixFileSystemTest, ReadFileReadsRegularFilesWithinTheCap) {
   WriteText(dir_ / "status", "0\n");
   std::string text = "stale";
-  ASSERT_TRUE(fs_.ReadFile(dir_ / "status", 2, &text).ok());
+  ASSERT_TRUE(fs_.ReadFile(dir_ / "status", 2, &text, nullptr).ok());
   EXPECT_EQ(text, "0\n");
   const std::string with_nul("a\0b", 3);
   WriteText(dir_ / "nul", with_nul);
-  ASSERT_TRUE(fs_.ReadFile(dir_ / "nul", 100, &text).ok());
+  ASSERT_TRUE(fs_.ReadFile(dir_ / "nul", 100, &text, nullptr).ok());
   EXPECT_EQ(text, with_nul);
 
   text = "unchanged";
-  const Status big = fs_.ReadFile(dir_ / "status", 1, &text);
+  const Status big = fs_.ReadFile(dir_ / "status", 1, &text, nullptr);
   EXPECT_EQ(big.message(), dir_ / "status: File too large");
   EXPECT_EQ(text, "unchanged");
 }
@@ -165,10 +219,10 @@ TEST_F(PosixFileSystemTest, ReadFileRefusesLinksFifosAndDirectoriesWithoutBlocki
   ASSERT_EQ(mkdir((dir_ / "dir").c_str(), 0700), 0);
   std::string text = "unchanged";
   for (const char* name : {"link", "fifo", "dir"}) {
-    EXPECT_FALSE(fs_.ReadFile(dir_ / name, 100, &text).ok()) << name;
+    EXPECT_FALSE(fs_.ReadFile(dir_ / name, 100, &text, nullptr).ok()) << name;
   }
   EXPECT_EQ(text, "unchanged");
-  EXPECT_EQ(fs_.ReadFile(dir_ / "missing", 100, &text).message(),
+  EXPECT_EQ(fs_.ReadFile(dir_ / "missing", 100, &text, nullptr).message(),
             dir_ / "missing: No such file or directory");
 }
 

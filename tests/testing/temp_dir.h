@@ -37,6 +37,10 @@ class TempDir {
   }
 
   const std::string& path() const { return path_; }
+
+  // Gives the directory the sticky bit, as the shared /tmp has: a launch refuses
+  // a temporary directory without it. Stays private (01700).
+  void MakeSticky() const { EXPECT_EQ(chmod(path_.c_str(), 01700), 0) << path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
  private:

@@ -46,6 +46,7 @@ class InstallerViewFixture : public ::testing::Test {
     desktop_.file_system = &file_system_;
     desktop_.environment = &environment_;
     desktop_.images = &images_;
+    temp_.MakeSticky();
     desktop_.temp_directory = temp_.path();
     notifications_.AddObserver(kInstallerLanguageChanged, [this](const Notification& n) {
       const std::string* raw = std::any_cast<std::string>(&n.object);

@@ -1,6 +1,7 @@
 #include "ui/installer_view.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -395,6 +396,24 @@ TEST_F(InstallerViewTest, AClosedWindowsTimerAndQueuedOutcomeDoNothing) {
   loop_.Advance(3);
   EXPECT_THAT(application_.activations(), IsEmpty());
   EXPECT_EQ(loop_.active_timer_count(), 0u);
+}
+
+// Only the file the launch made carries the result. When another file stands in
+// its place (ours gone, as a cleaner of /tmp might take it), what it says is no
+// result, however it reads, and it is left where it is.
+TEST_F(InstallerViewTest, AResultInAnotherFileAtTheStatusPathIsIgnored) {
+  Show();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  const std::string status_file = state().status_file();
+  // Kept aside, so the new file cannot reuse its inode.
+  ASSERT_EQ(std::rename(status_file.c_str(), (temp_ / "ours-aside").c_str()), 0);
+  WriteText(status_file, "0\n");
+  loop_.Advance(3);
+  loop_.RunMainQueue();
+  Settle();
+  EXPECT_TRUE(state().is_installing()) << state();
+  EXPECT_THAT(application_.activations(), IsEmpty());
+  EXPECT_EQ(ReadText(status_file), "0\n");
 }
 
 // Runs `on_remove` when the tick removes the status file: by then the tick has

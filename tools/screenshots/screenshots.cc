@@ -14,6 +14,8 @@
 // private temporary directory that is removed afterwards.
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +148,12 @@ bool ShootLanguage(QtApplication& qt_application, QtImageLibrary& images, const 
   char templ[] = "/tmp/zelvo-screenshots-XXXXXX";
   if (mkdtemp(templ) == nullptr) {
     std::perror("mkdtemp");
+    return false;
+  }
+  // Sticky like the shared /tmp, which the launch requires; still private.
+  if (chmod(templ, 01700) != 0) {
+    std::perror("chmod");
+    rmdir(templ);
     return false;
   }
   const std::string temp_dir = templ;

@@ -21,6 +21,25 @@ void FaultInjectingFileSystem::Fail(Op op, std::string path, int err) {
 void FaultInjectingFileSystem::ClearFaults() {
   std::lock_guard<std::mutex> lock(mutex_);
   rules_.clear();
+  owners_.clear();
+  effective_user_id_.reset();
+}
+
+void FaultInjectingFileSystem::ReportOwner(std::string path, uint32_t owner) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  owners_[std::move(path)] = owner;
+}
+
+void FaultInjectingFileSystem::ReportEffectiveUserId(uint32_t uid) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  effective_user_id_ = uid;
+}
+
+void FaultInjectingFileSystem::Disguise(const std::string& path, FileInfo* info) const {
+  if (info == nullptr) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lie = owners_.find(path);
+  if (lie != owners_.end()) info->owner = lie->second;
 }
 
 std::vector<std::string> FaultInjectingFileSystem::calls() const {
@@ -43,10 +62,13 @@ int FaultInjectingFileSystem::Record(const char* name, const std::string& path, 
   return 0;
 }
 
-Status FaultInjectingFileSystem::CreateExclusive(const std::string& path, unsigned mode) {
+Status FaultInjectingFileSystem::CreateExclusive(const std::string& path, unsigned mode,
+                                                 FileInfo* created) {
   const Op op = Op::kCreate;
   if (const int err = Record("create", path, &op)) return Status::FromErrno(path, err);
-  return FileSystemWrapper::CreateExclusive(path, mode);
+  const Status status = FileSystemWrapper::CreateExclusive(path, mode, created);
+  if (status.ok()) Disguise(path, created);
+  return status;
 }
 
 Status FaultInjectingFileSystem::WriteFileAtomically(const std::string& path,
@@ -63,15 +85,37 @@ Status FaultInjectingFileSystem::SetPermissions(const std::string& path, unsigne
 }
 
 Status FaultInjectingFileSystem::ReadFile(const std::string& path, std::size_t max_bytes,
-                                          std::string* contents) {
+                                          std::string* contents, FileInfo* read_from) {
   const Op op = Op::kRead;
   if (const int err = Record("read", path, &op)) return Status::FromErrno(path, err);
-  return FileSystemWrapper::ReadFile(path, max_bytes, contents);
+  const Status status = FileSystemWrapper::ReadFile(path, max_bytes, contents, read_from);
+  Disguise(path, read_from);
+  return status;
 }
 
 FileKind FaultInjectingFileSystem::KindOf(const std::string& path) {
   Record("kind", path, nullptr);
   return FileSystemWrapper::KindOf(path);
+}
+
+FileInfo FaultInjectingFileSystem::GetInfo(const std::string& path, FollowLinks follow) {
+  const Op op = Op::kGetInfo;
+  if (const int err = Record("info", path, &op)) {
+    FileInfo none;
+    none.error = err;
+    return none;
+  }
+  FileInfo info = FileSystemWrapper::GetInfo(path, follow);
+  if (info.kind != FileKind::kNone) Disguise(path, &info);
+  return info;
+}
+
+uint32_t FaultInjectingFileSystem::EffectiveUserId() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (effective_user_id_) return *effective_user_id_;
+  }
+  return FileSystemWrapper::EffectiveUserId();
 }
 
 bool FaultInjectingFileSystem::Exists(const std::string& path) {

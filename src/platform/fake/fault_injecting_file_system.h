@@ -2,7 +2,10 @@
 #define ZELVO_PLATFORM_FAKE_FAULT_INJECTING_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +22,8 @@ class FileSystemWrapper : public FileSystem {
 
   FileSystem* target() const { return target_; }
 
-  Status CreateExclusive(const std::string& path, unsigned mode) override {
-    return target_->CreateExclusive(path, mode);
+  Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) override {
+    return target_->CreateExclusive(path, mode, created);
   }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     return target_->WriteFileAtomically(path, contents);
@@ -28,10 +31,15 @@ class FileSystemWrapper : public FileSystem {
   Status SetPermissions(const std::string& path, unsigned mode) override {
     return target_->SetPermissions(path, mode);
   }
-  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override {
-    return target_->ReadFile(path, max_bytes, contents);
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                  FileInfo* read_from) override {
+    return target_->ReadFile(path, max_bytes, contents, read_from);
   }
   FileKind KindOf(const std::string& path) override { return target_->KindOf(path); }
+  FileInfo GetInfo(const std::string& path, FollowLinks follow) override {
+    return target_->GetInfo(path, follow);
+  }
+  uint32_t EffectiveUserId() override { return target_->EffectiveUserId(); }
   bool Exists(const std::string& path) override { return target_->Exists(path); }
   bool IsExecutableFile(const std::string& path) override {
     return target_->IsExecutableFile(path);
@@ -52,11 +60,17 @@ class FileSystemWrapper : public FileSystem {
 // ClearFaults(). Any thread may call; calls are serialised by a mutex only while
 // the log and the rules are read or written, never around the target's work.
 //
+// It can also tell chosen lies about ownership, for what only another user
+// could make: ReportOwner changes the owner that GetInfo, CreateExclusive and
+// ReadFile report for exactly one path, and ReportEffectiveUserId the user the
+// process acts as.
+//
 // Operation names in the log: "create", "write", "chmod", "read", "kind",
-// "exists", "executable", "remove", "remove_all".
+// "info", "exists", "executable", "remove", "remove_all" (EffectiveUserId is
+// not logged).
 class FaultInjectingFileSystem : public FileSystemWrapper {
  public:
-  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kRemove };
+  enum class Op { kCreate, kWrite, kSetPermissions, kRead, kGetInfo, kRemove };
 
   explicit FaultInjectingFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
@@ -70,17 +84,28 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   }
   void FailRead(std::string path, int err) { Fail(Op::kRead, std::move(path), err); }
   void FailRemove(std::string path, int err) { Fail(Op::kRemove, std::move(path), err); }
+  // GetInfo then reports nothing there, with `err`.
+  void FailGetInfo(std::string path, int err) { Fail(Op::kGetInfo, std::move(path), err); }
+  // Also forgets the lies below.
   void ClearFaults();
+
+  // From now on the file at exactly `path` is reported as owned by `owner`.
+  void ReportOwner(std::string path, uint32_t owner);
+  // From now on EffectiveUserId() answers `uid`.
+  void ReportEffectiveUserId(uint32_t uid);
 
   // Every call so far, in order, as "<op> <path>".
   std::vector<std::string> calls() const;
   void ClearCalls();
 
-  Status CreateExclusive(const std::string& path, unsigned mode) override;
+  Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) override;
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override;
   Status SetPermissions(const std::string& path, unsigned mode) override;
-  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents) override;
+  Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                  FileInfo* read_from) override;
   FileKind KindOf(const std::string& path) override;
+  FileInfo GetInfo(const std::string& path, FollowLinks follow) override;
+  uint32_t EffectiveUserId() override;
   bool Exists(const std::string& path) override;
   bool IsExecutableFile(const std::string& path) override;
   Status Remove(const std::string& path) override;
@@ -95,10 +120,14 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
 
   // Logs the call and returns the errno to fail it with, or 0 to forward it.
   int Record(const char* name, const std::string& path, const Op* op);
+  // Applies a ReportOwner lie for `path` to `info`, if there is one.
+  void Disguise(const std::string& path, FileInfo* info) const;
 
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;
   std::vector<std::string> calls_;
+  std::map<std::string, uint32_t> owners_;
+  std::optional<uint32_t> effective_user_id_;
 };
 
 }  // namespace zelvo
