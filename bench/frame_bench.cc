@@ -14,7 +14,7 @@
 #include "platform/fake/fake_alert_presenter.h"
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
 #include "platform/qt/qt_canvas.h"
@@ -42,8 +42,7 @@ class InstallerWindow {
     QtImageLibrary::SetShared(&images_);
     desktop_.application = &application_;
     desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
+    desktop_.terminal = &terminal_;
     desktop_.run_loop = &run_loop_;
     desktop_.dispatch = &dispatch_;
     desktop_.notifications = &notifications_;
@@ -66,8 +65,7 @@ class InstallerWindow {
  private:
   FakeApplication application_;
   FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
-  FakeAppleScriptRunner apple_script_;
+  FakeTerminal terminal_;
   QtRunLoop run_loop_;
   QtDispatch dispatch_;
   NotificationCenter notifications_;

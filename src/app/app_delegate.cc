@@ -1,30 +1,10 @@
 #include "app/app_delegate.h"
 
-#include <any>
-#include <optional>
-#include <string_view>
 #include <utility>
 
 #include "l10n/l10n.h"
 
 namespace zelvo {
-namespace {
-
-// The notification's object as text, when it is text at all.
-std::optional<std::string_view> ObjectAsString(const std::any& object) {
-  if (const auto* s = std::any_cast<std::string>(&object)) return *s;
-  if (const auto* s = std::any_cast<std::string_view>(&object)) return *s;
-  if (const auto* s = std::any_cast<const char*>(&object)) {
-    if (*s != nullptr) return std::string_view(*s);
-  }
-  if (const auto* s = std::any_cast<char*>(&object)) {
-    if (*s != nullptr) return std::string_view(*s);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 AppDelegate::AppDelegate(const Desktop& desktop, ContentViewFactory make_content_view)
     : desktop_(desktop),
       make_content_view_(std::move(make_content_view)),
@@ -41,9 +21,9 @@ void AppDelegate::ApplicationDidFinishLaunching() {
 
   std::weak_ptr<AppDelegate*> self = self_;
   desktop_.notifications->AddObserver(kInstallerLanguageChanged,
-                                      [self](const Notification& notification) {
+                                      [self](const InstallerLanguage& language) {
                                         if (auto alive = self.lock()) {
-                                          (*alive)->HandleLanguageChanged(notification);
+                                          (*alive)->HandleLanguageChanged(language);
                                         }
                                       });
 
@@ -67,29 +47,29 @@ void AppDelegate::ApplicationDidFinishLaunching() {
   app.ActivateIgnoringOtherApps(true);
 }
 
-bool AppDelegate::PerformAction(const std::string& selector) {
-  if (selector == "handleUninstall:") {
-    HandleUninstall();
-    return true;
-  }
-  return false;
-}
-
-Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* uninstall_target) {
+Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) {
   const L10n l(language);
   auto app_menu = std::make_shared<Menu>();
-  app_menu->AddItemWithTitle(l.MenuAbout(), "orderFrontStandardAboutPanel:", "");
+  MenuItem about;
+  about.title = l.MenuAbout();
+  about.action = std::move(actions.about);
+  about.role = MenuRole::kAbout;
+  app_menu->AddItem(std::move(about));
   app_menu->AddItem(MenuItem::Separator());
   MenuItem uninstall;
   uninstall.title = l.MenuUninstall();
-  uninstall.action = "handleUninstall:";
+  uninstall.action = std::move(actions.uninstall);
   uninstall.key_equivalent = std::string(kDeleteKeyEquivalent);
   uninstall.modifier_mask = kUninstallModifierMask;
-  uninstall.target = uninstall_target;
   app_menu->AddItem(std::move(uninstall));
   app_menu->AddItem(MenuItem::Separator());
   // Quit keeps the platform's default modifiers (Command).
-  app_menu->AddItemWithTitle(l.MenuQuit(), "terminate:", "q");
+  MenuItem quit;
+  quit.title = l.MenuQuit();
+  quit.action = std::move(actions.quit);
+  quit.role = MenuRole::kQuit;
+  quit.key_equivalent = std::string("q");
+  app_menu->AddItem(std::move(quit));
 
   MenuItem app_menu_item;
   app_menu_item.submenu = std::move(app_menu);
@@ -99,15 +79,21 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, Responder* uninstall_
 }
 
 void AppDelegate::BuildMenu() {
-  desktop_.application->SetMainMenu(MakeMainMenu(current_language_, this));
+  Application* app = desktop_.application;
+  std::weak_ptr<AppDelegate*> self = self_;
+  desktop_.application->SetMainMenu(
+      MakeMainMenu(current_language_, {.about = [app] { app->OrderFrontStandardAboutPanel(); },
+                                       .uninstall =
+                                           [self] {
+                                             if (auto alive = self.lock())
+                                               (*alive)->HandleUninstall();
+                                           },
+                                       .quit = [app] { app->Terminate(); }}));
 }
 
-void AppDelegate::HandleLanguageChanged(const Notification& notification) {
-  const std::optional<std::string_view> raw = ObjectAsString(notification.object);
-  if (!raw) return;
-  const std::optional<InstallerLanguage> language = InstallerLanguageFromRawValue(*raw);
-  if (!language || *language == current_language_) return;
-  current_language_ = *language;
+void AppDelegate::HandleLanguageChanged(InstallerLanguage language) {
+  if (language == current_language_) return;
+  current_language_ = language;
   BuildMenu();
   if (window_) window_->SetTitle(L10n(current_language_).WindowTitle());
 }

@@ -21,10 +21,9 @@ namespace zelvo {
 // uninstall command.
 //
 // One instance for the life of the process. Main thread only. The caller keeps
-// it alive while the application runs; it must outlive every menu it installed
-// (the uninstall item targets it). The services of `desktop` outlive it.
-// Jobs and observers it leaves behind hold it weakly and do nothing once it is
-// gone.
+// it alive while the application runs. The services of `desktop` outlive it.
+// Jobs, observers and menu items it leaves behind hold it weakly and do nothing
+// once it is gone.
 class AppDelegate final : public ApplicationDelegate {
  public:
   // Makes the content of the window: the installer view in its hosting view in
@@ -56,21 +55,25 @@ class AppDelegate final : public ApplicationDelegate {
   // Closing the window ends the application.
   bool ApplicationShouldTerminateAfterLastWindowClosed() override { return true; }
 
-  // Responder: "handleUninstall:" runs HandleUninstall. Nothing else is known.
-  bool PerformAction(const std::string& selector) override;
-
   // Builds the complete main menu for `current_language()` and installs it.
   void BuildMenu();
-  // The observer of kInstallerLanguageChanged. Takes the object when it is a
-  // string ("zh" or "en" exactly) naming another language than the current
-  // one: stores it, rebuilds the menu and sets the window's title again.
-  // Anything else is ignored, changing nothing.
-  void HandleLanguageChanged(const Notification& notification);
+  // The observer of kInstallerLanguageChanged. A language other than the
+  // current one is stored, the menu rebuilt and the window's title set again;
+  // the current one changes nothing.
+  void HandleLanguageChanged(InstallerLanguage language);
   // The menu's uninstall command, in the current language (UninstallCommand).
   void HandleUninstall();
 
-  // The menu for `language`, as a value, targeting `uninstall_target`.
-  static Menu MakeMainMenu(InstallerLanguage language, Responder* uninstall_target);
+  // What the main menu's items do.
+  struct MenuActions {
+    std::function<void()> about;
+    std::function<void()> uninstall;
+    std::function<void()> quit;
+  };
+  // The menu for `language`, as a value: one untitled application menu with
+  // About (role about), Uninstall (Command-Option-Delete) and Quit (role quit,
+  // Command-Q), separated by separators.
+  static Menu MakeMainMenu(InstallerLanguage language, MenuActions actions);
 
   InstallerLanguage current_language() const { return current_language_; }
   bool is_uninstalling() const { return uninstall_.is_uninstalling(); }

@@ -9,22 +9,27 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "app/test_trace.h"
+#include "install/terminal_launcher.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
 #include "platform/qt/font_config_warmer.h"
 #include "platform/qt/qt_alert_presenter.h"
-#include "platform/qt/qt_apple_script_runner.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dispatch.h"
 #include "platform/qt/qt_environment.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_run_loop.h"
+#ifdef __APPLE__
+#include "platform/qt/qt_terminal.h"
+#else
+#include "platform/linux/linux_terminal.h"
+#endif
 #include "platform/qt/qt_text_measurer.h"
-#include "platform/qt/qt_workspace.h"
 #include "ui/installer_view.h"
 #ifdef ZELVO_BENCHMARK_HOOKS
 #include "platform/qt/qt_first_frame_marker.h"
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
   FontConfigWarmer font_config;
 
   QApplication qt_app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Zelvo Installer"));
+  const ApplicationIdentity identity = InstallerIdentity();
+  QApplication::setApplicationName(QString::fromStdString(identity.name));
 #ifdef ZELVO_BENCHMARK_HOOKS
   // Benchmark builds only: bench/compare.sh learns when the first frame is done.
   QtFirstFrameMarker::InstallFromEnvironment();
@@ -44,23 +50,28 @@ int main(int argc, char** argv) {
 
   QtImageLibrary images(QtImageLibrary::OptionsFromEnvironment());
   QtImageLibrary::SetShared(&images);
-  QtApplication application(&images);
+  QtApplication application(identity, &images);
   QtRunLoop run_loop;
   QtDispatch dispatch;
   QtAlertPresenter qt_alerts(&run_loop);
-  QtWorkspace workspace;
-  QtAppleScriptRunner apple_script;
+#ifdef __APPLE__
+  QtTerminal terminal([](const std::string& install_id) {
+    return TerminalLauncher::WindowClosingScript(install_id);
+  });
+#else
+  LinuxTerminal terminal(run_loop, dispatch, LinuxTerminal::FromEnvironment());
+#endif
   QtEnvironment environment;
   view::QtTextMeasurer measurer;
 
   Desktop desktop;
   desktop.application = &application;
   desktop.alerts = &qt_alerts;
-  desktop.workspace = &workspace;
-  desktop.apple_script = &apple_script;
+  desktop.terminal = &terminal;
   desktop.run_loop = &run_loop;
   desktop.dispatch = &dispatch;
-  desktop.notifications = NotificationCenter::Default();
+  NotificationCenter notifications;
+  desktop.notifications = &notifications;
   desktop.clock = Clock::Default();
   desktop.file_system = FileSystem::Default();
   desktop.environment = &environment;
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
   });
 
   AppDelegate delegate(desktop, [&desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
-    if (!trace) return MakeInstallerHostingView(desktop, measurer);
+    if (!trace) return MakeInstallerContent(desktop, measurer).host;
     InstallerContent content = MakeInstallerContent(desktop, measurer);
     const InstallerView* view = content.view;
     return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });

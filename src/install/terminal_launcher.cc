@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "build_config.h"
 #include "platform/alert.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
-#include "platform/workspace.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 namespace {
@@ -106,7 +107,8 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
 }
 
 std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
-                                                                 const Desktop& desktop) {
+                                                                 const Desktop& desktop,
+                                                                 TerminalListener listener) {
   const std::string command = InstallCommand(InstallScriptURL());
   const std::string install_id = InstallID(desktop.clock->SecondsSince1970());
   const std::string script_path = ScriptPath(desktop.temp_directory, install_id);
@@ -140,7 +142,12 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l,
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
-  desktop.workspace->OpenFile(script_path);  // a failed open shows as a run that never ends
+  status = desktop.terminal->Open(TerminalRun{install_id, script_path}, std::move(listener));
+  if (!status.ok()) {
+    RemoveRunFiles(fs, desktop.temp_directory, install_id);
+    ShowFailure(l, desktop, status, command);
+    return std::nullopt;
+  }
   return Handle{StatusFile{status_path, created.identity}, install_id};
 }
 
@@ -184,8 +191,21 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
   return source;
 }
 
-void TerminalLauncher::CloseWindow(const std::string& install_id, AppleScriptRunner& runner) {
-  runner.Execute(WindowClosingScript(install_id));
+void TerminalLauncher::ShowLaunchFailure(const L10n& l, const Desktop& desktop,
+                                         const Status& error) {
+  ShowFailure(l, desktop, error, InstallCommand(InstallScriptURL()));
+}
+
+void TerminalLauncher::RemoveRunFiles(FileSystem& fs, const std::string& temp_dir,
+                                      const std::string& install_id) {
+  // In the sticky directory only our own entries can be removed by us: a file
+  // another user made at a name after ours went stays where it is.
+  fs.Remove(ScriptPath(temp_dir, install_id));
+  fs.Remove(StatusPath(temp_dir, install_id));
+}
+
+void TerminalLauncher::CloseWindow(const std::string& install_id, const Desktop& desktop) {
+  desktop.terminal->Close(TerminalRun{install_id, ScriptPath(desktop.temp_directory, install_id)});
 }
 
 }  // namespace zelvo

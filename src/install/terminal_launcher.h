@@ -8,15 +8,15 @@
 #include "install/status_file.h"
 #include "l10n/l10n.h"
 #include "platform/status.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 
-class AppleScriptRunner;
 class FileSystem;
 struct Desktop;
 
 // Starts one install run: a generated bash script in the shared temporary
-// directory, opened by the desktop in a terminal window, which fetches and runs
+// directory, opened by the desktop's terminal in a window of its own, which fetches and runs
 // the remote installation script and reports its exit status through a status
 // file beside it. Also closes that terminal window afterwards. Stateless: static
 // operations only. Main thread only (Launch shows a modal alert).
@@ -72,26 +72,38 @@ class TerminalLauncher {
   // its owner could). Otherwise an error that names `temp_dir` and says why.
   static Status CheckTempDirectory(FileSystem& fs, const std::string& temp_dir);
 
-  // Prepares and starts a run, using desktop.clock, file_system, workspace,
+  // Prepares and starts a run, using desktop.clock, file_system, terminal,
   // alerts and temp_directory. In order: checks the temp directory
   // (CheckTempDirectory); creates the status file afresh (empty, exclusive, not
   // through a link, mode 0600) and remembers which file it is; writes the script
   // under a random auxiliary name and renames it onto the script path; sets it to
-  // 0755 without following a link; asks the workspace to open it (its answer is
-  // not examined) and returns the handle.
+  // 0755 without following a link; asks the terminal to open the run, telling
+  // `listener` how it goes, and returns the handle.
   // A temp directory that fails the check, anything already at the status path,
-  // or any failing step, removes what this launch made, shows the failure alert
-  // (title, the error and the install command to run by hand, one "Got it"
-  // button) and returns nullopt. A failed check makes nothing and starts nothing.
-  static std::optional<Handle> Launch(const L10n& l, const Desktop& desktop);
+  // any failing step, or a terminal that cannot be started (none installed),
+  // removes what this launch made, shows the failure alert (title, the error and
+  // the install command to run by hand, one "Got it" button) and returns
+  // nullopt. A failed check makes nothing and starts nothing.
+  static std::optional<Handle> Launch(const L10n& l, const Desktop& desktop,
+                                      TerminalListener listener = nullptr);
+
+  // The failure alert of a launch, for a run the terminal did not take up after
+  // all (`error` says why). Modal; returns when it is dismissed.
+  static void ShowLaunchFailure(const L10n& l, const Desktop& desktop, const Status& error);
+
+  // Removes the run's script and status file, whatever is left of them.
+  static void RemoveRunFiles(FileSystem& fs, const std::string& temp_dir,
+                             const std::string& install_id);
 
   // The AppleScript that closes every terminal window whose name contains
   // `install_id`: a fixed 100-byte head, the ID unquoted, a fixed 151-byte tail.
-  // `install_id` holds only letters, digits and hyphens.
+  // `install_id` holds only letters, digits and hyphens. The macOS terminal
+  // runs it to close a run's window.
   static std::string WindowClosingScript(std::string_view install_id);
 
-  // Runs WindowClosingScript(install_id) synchronously. Every failure is silent.
-  static void CloseWindow(const std::string& install_id, AppleScriptRunner& runner);
+  // Asks desktop.terminal to close the window of the run `install_id` (its
+  // script in desktop.temp_directory), synchronously. Every failure is silent.
+  static void CloseWindow(const std::string& install_id, const Desktop& desktop);
 };
 
 }  // namespace zelvo

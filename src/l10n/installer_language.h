@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/notification_center.h"
+
 namespace zelvo {
 
 class Environment;
@@ -19,8 +21,7 @@ enum class InstallerLanguage { kZh, kEn };
 // no trimming, no lower-casing, no script or region suffixes.
 std::optional<InstallerLanguage> InstallerLanguageFromRawValue(std::string_view raw);
 
-// The two-letter code, "zh" or "en": the only textual form of a language, and
-// what kInstallerLanguageChanged carries.
+// The two-letter code, "zh" or "en": the only textual form of a language.
 std::string_view RawValue(InstallerLanguage lang);
 
 // The starting language from the user's preferred languages, most preferred
@@ -32,9 +33,10 @@ InstallerLanguage SystemDefault(const std::vector<std::string>& preferred);
 InstallerLanguage SystemDefault(const Environment& env);
 
 // The in-process notification by which the installer view tells the delegate
-// that the user switched the language. Its object is the new RawValue.
+// that the user switched the language. Its payload is the new language.
 // Delivered synchronously on the main thread.
-inline constexpr char kInstallerLanguageChanged[] = "installerLanguageChanged";
+inline constexpr NotificationName<InstallerLanguage> kInstallerLanguageChanged{
+    "installerLanguageChanged"};
 
 }  // namespace zelvo
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -11,20 +13,32 @@ namespace zelvo {
 
 enum class ActivationPolicy { kRegular = 0, kAccessory = 1, kProhibited = 2 };
 
-// The application's delegate. Main thread only. Also a Responder, so that menu
-// items can target it.
-class ApplicationDelegate : public Responder {
+// How the application names and shows itself: the product's, handed to the
+// platform as data.
+struct ApplicationIdentity {
+  // The name in the menu bar, on alerts and on the About panel.
+  std::string name;
+  // The About panel's text under the name (version, copyright).
+  std::string about_details;
+  // Image names tried in order for the About panel's icon; the first alone is
+  // the icon the window system shows for the application's windows.
+  std::vector<std::string> icon_names;
+};
+
+// The application's delegate. Main thread only.
+class ApplicationDelegate {
  public:
+  virtual ~ApplicationDelegate() = default;
   // Called once, when the event loop has started.
   virtual void ApplicationDidFinishLaunching() = 0;
   // Called when the last window has closed; true ends the application.
   virtual bool ApplicationShouldTerminateAfterLastWindowClosed() = 0;
 };
 
-// The application object. Main thread only. It answers the untargeted actions
-// "terminate:" and "orderFrontStandardAboutPanel:" through PerformAction.
-class Application : public Responder {
+// The application object. Main thread only.
+class Application {
  public:
+  virtual ~Application() = default;
   // Not owning: the caller keeps the delegate alive while Run runs.
   virtual void SetDelegate(ApplicationDelegate* delegate) = 0;
   // Runs the event loop; calls ApplicationDidFinishLaunching once. Returns when
@@ -32,6 +46,7 @@ class Application : public Responder {
   virtual int Run() = 0;
   virtual void SetActivationPolicy(ActivationPolicy policy) = 0;
   // Installs `menu` as the main menu, replacing the previous one as a whole.
+  // Choosing an item, or pressing its key equivalent, runs the item's action.
   virtual void SetMainMenu(const Menu& menu) = 0;
   // Brings the application's window in front of other applications.
   virtual void ActivateIgnoringOtherApps(bool flag) = 0;
@@ -42,18 +57,6 @@ class Application : public Responder {
   // Creates a window with the given content rectangle and style flags.
   virtual std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask,
                                                int backing, bool defer) = 0;
-
-  bool PerformAction(const std::string& selector) override {
-    if (selector == "terminate:") {
-      Terminate();
-      return true;
-    }
-    if (selector == "orderFrontStandardAboutPanel:") {
-      OrderFrontStandardAboutPanel();
-      return true;
-    }
-    return false;
-  }
 };
 
 }  // namespace zelvo

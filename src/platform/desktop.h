@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
 #include "platform/run_loop.h"
-#include "platform/workspace.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 
@@ -22,8 +22,7 @@ namespace zelvo {
 struct Desktop {
   Application* application = nullptr;
   AlertPresenter* alerts = nullptr;
-  Workspace* workspace = nullptr;
-  AppleScriptRunner* apple_script = nullptr;
+  Terminal* terminal = nullptr;
   RunLoop* run_loop = nullptr;
   Dispatch* dispatch = nullptr;
   NotificationCenter* notifications = nullptr;

@@ -18,8 +18,6 @@ class Dispatch {
   virtual ~Dispatch() = default;
   virtual void MainAsync(std::function<void()> work) = 0;
   virtual void GlobalAsync(QosClass qos, std::function<void()> work) = 0;
-  virtual void GlobalAsyncAfter(QosClass qos, double delay_seconds,
-                                std::function<void()> work) = 0;
 };
 
 }  // namespace zelvo

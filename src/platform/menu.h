@@ -2,6 +2,7 @@
 #define ZELVO_PLATFORM_MENU_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,26 +19,25 @@ inline constexpr std::uint64_t kModifierCommand = 0x100000;
 // The Delete key as a key equivalent (U+007F).
 inline constexpr char kDeleteKeyEquivalent[] = "\x7f";
 
-// Something that answers action selectors such as "terminate:". Main thread only.
-class Responder {
- public:
-  virtual ~Responder() = default;
-  // Returns false if this responder does not know `selector`.
-  virtual bool PerformAction(const std::string& selector) = 0;
-};
+// Where the platform puts an item beyond the menu it is in: on macOS the
+// application menu's About and Quit items have native places of their own.
+// A role never changes what choosing the item does.
+enum class MenuRole { kNone, kAbout, kQuit };
 
 struct Menu;
 
-// One entry of a menu, as a value. An item without a target sends its action to
-// the application. A key equivalent without an explicit modifier mask takes the
-// platform default, Command. The target must outlive every menu that names it.
+// One entry of a menu, as a value. Choosing it runs `action` on the main thread
+// (a copy of it: the action may install a new menu, replacing this one). An
+// action that refers to an object holds it the way queued work does
+// (docs/design.md, "Work that must not outlive its target"). A key equivalent
+// without an explicit modifier mask takes the platform default, Command.
 struct MenuItem {
   bool separator = false;
   std::string title;
-  std::string action;          // selector, e.g. "handleUninstall:"; empty for none
-  std::string key_equivalent;  // "" for none, "q", or kDeleteKeyEquivalent
+  std::function<void()> action;  // empty for none
+  MenuRole role = MenuRole::kNone;
+  std::string key_equivalent;                  // "" for none, "q", or kDeleteKeyEquivalent
   std::optional<std::uint64_t> modifier_mask;  // nullopt: platform default
-  Responder* target = nullptr;
   std::shared_ptr<Menu> submenu;
 
   static MenuItem Separator() {
@@ -58,16 +58,6 @@ struct Menu {
   std::vector<MenuItem> items;
 
   void AddItem(MenuItem item) { items.push_back(std::move(item)); }
-  // Like the desktop's addItemWithTitle:action:keyEquivalent:.
-  MenuItem& AddItemWithTitle(std::string title_text, std::string action_selector,
-                             std::string key) {
-    MenuItem item;
-    item.title = std::move(title_text);
-    item.action = std::move(action_selector);
-    item.key_equivalent = std::move(key);
-    items.push_back(std::move(item));
-    return items.back();
-  }
 };
 
 }  // namespace zelvo

@@ -1,18 +1,19 @@
 #ifndef ZELVO_PLATFORM_NOTIFICATION_CENTER_H_
 #define ZELVO_PLATFORM_NOTIFICATION_CENTER_H_
 
-#include <any>
 #include <functional>
-#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zelvo {
 
-// An in-process notification: a name and an optional object of any type (empty
-// std::any stands for no object).
-struct Notification {
-  std::string name;
-  std::any object;
+// The name of an in-process notification whose payload is a `Payload`. Define
+// each name once, as an inline constexpr variable: the centre tells names apart
+// by the variable, so a payload always reaches observers of its own type.
+template <typename Payload>
+struct NotificationName {
+  const char* name;
 };
 
 // Delivers notifications synchronously: Post calls every observer of the name,
@@ -21,19 +22,27 @@ struct Notification {
 // class serves the application and the tests.
 class NotificationCenter {
  public:
-  using Observer = std::function<void(const Notification&)>;
+  // The payload's type comes from `name` alone.
+  template <typename Payload>
+  void AddObserver(const NotificationName<Payload>& name,
+                   std::type_identity_t<std::function<void(const Payload&)>> observer) {
+    observers_.push_back(Entry{&name, [observer = std::move(observer)](const void* payload) {
+                                 observer(*static_cast<const Payload*>(payload));
+                               }});
+  }
 
-  void AddObserver(const std::string& name, Observer observer);
-  void Post(const std::string& name, std::any object = {});
-
-  // The process's centre. Never null.
-  static NotificationCenter* Default();
+  template <typename Payload>
+  void Post(const NotificationName<Payload>& name, const std::type_identity_t<Payload>& payload) {
+    Deliver(&name, &payload);
+  }
 
  private:
   struct Entry {
-    std::string name;
-    Observer observer;
+    const void* name;
+    std::function<void(const void*)> observer;
   };
+  void Deliver(const void* name, const void* payload);
+
   std::vector<Entry> observers_;
 };
 

@@ -48,7 +48,7 @@ Node InstallerView::Body() {
                       })
       // Posts after every real change of the language, never at first display.
       .OnChange(std::string(RawValue(language_)),
-                [this](const std::string& raw_value) { PostLanguageChanged(raw_value); });
+                [this](const std::string&) { PostLanguageChanged(); });
 }
 
 Node InstallerView::MainColumn(const L10n& l) {
@@ -133,11 +133,7 @@ Node InstallerView::Footer(const L10n& l) {
 }
 
 void InstallerView::Animate(const view::Animation& animation, const std::function<void()>& mutate) {
-  if (host_ != nullptr) {
-    host_->WithAnimation(animation, mutate);
-  } else {
-    mutate();
-  }
+  host_->WithAnimation(animation, mutate);
 }
 
 InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer) {
@@ -148,11 +144,6 @@ InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMe
       [owned = std::move(view)] { return owned->Body(); }, *desktop.run_loop, measurer);
   raw->AttachHost(host.get());
   return InstallerContent{std::move(host), raw};
-}
-
-std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
-                                                            const view::TextMeasurer& measurer) {
-  return MakeInstallerContent(desktop, measurer).host;
 }
 
 }  // namespace zelvo

@@ -64,7 +64,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   view::Node Body();
 
   // The host that shows this view; state changes rebuild it. Not owning (the
-  // host owns the view). Without a host, changes are only stored.
+  // host owns the view). Attached by MakeInstallerContent, before any change.
   void AttachHost(view::HostingView* host) { host_ = host; }
 
   // Read-only state, for the application and tests.
@@ -95,14 +95,17 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   void StartPolling(const StatusFile& status_file);
   // The outcome a poll tick found, run from the main queue.
   void FinishRun(int64_t exit_code);
+  // What the terminal says of a run: its end decides it at once, a run that
+  // never started goes back to the install form with the launch alert.
+  void OnTerminalReport(const TerminalReport& report);
 
   // The language toggle (language_toggle.cc).
   view::Node LanguageToggle();
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
-  void PostLanguageChanged(const std::string& raw_value);
+  void PostLanguageChanged();
 
-  // Changes state inside `animation` through the host, or directly without one.
+  // Changes state inside `animation` through the host.
   void Animate(const view::Animation& animation, const std::function<void()>& mutate);
 
   Desktop desktop_;
@@ -112,6 +115,7 @@ class InstallerView : public std::enable_shared_from_this<InstallerView> {
   InstallState install_state_;
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
+  std::optional<StatusFile> current_status_file_;  // of current_install_id_
 };
 
 // The window's content: the host, which owns the view, and the view itself
@@ -125,10 +129,6 @@ struct InstallerContent {
 // host's run loop is desktop.run_loop; `measurer` must outlive the host. The
 // caller gives the host its frame (SetFrameSize) before it is drawn.
 InstallerContent MakeInstallerContent(const Desktop& desktop, const view::TextMeasurer& measurer);
-
-// The same, for the window: only the host.
-std::shared_ptr<view::HostingView> MakeInstallerHostingView(const Desktop& desktop,
-                                                            const view::TextMeasurer& measurer);
 
 }  // namespace zelvo
 

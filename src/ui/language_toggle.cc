@@ -1,7 +1,6 @@
 // The language toggle of the installer view: two fixed labels in a capsule, the
 // current language highlighted, and the notification of a real change.
 
-#include <any>
 #include <string>
 
 #include "platform/notification_center.h"
@@ -49,8 +48,8 @@ void InstallerView::SelectLanguage(InstallerLanguage lang) {
   Animate(view::Animation::EaseInOut(0.18), [&] { language_ = lang; });
 }
 
-void InstallerView::PostLanguageChanged(const std::string& raw_value) {
-  desktop_.notifications->Post(kInstallerLanguageChanged, std::any(raw_value));
+void InstallerView::PostLanguageChanged() {
+  desktop_.notifications->Post(kInstallerLanguageChanged, language_);
 }
 
 }  // namespace zelvo

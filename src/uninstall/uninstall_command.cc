@@ -14,7 +14,7 @@ Alert UninstallCommand::ConfirmationAlert(const L10n& l) {
   alert.SetInformativeText(l.UninstallConfirmMessage());
   alert.SetAlertStyle(AlertStyle::kWarning);
   alert.AddButtonWithTitle(l.UninstallButton());
-  alert.AddButtonWithTitle(l.ButtonCancel());
+  alert.AddCancelButtonWithTitle(l.ButtonCancel());
   return alert;
 }
 

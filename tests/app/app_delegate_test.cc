@@ -1,6 +1,5 @@
 #include "app/app_delegate.h"
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -20,16 +19,20 @@ using ::zelvo::testing::FakeDesktop;
 using ::zelvo::testing::RecordingContentView;
 
 // One line per item of a menu tree: everything a user or the platform can
-// observe of it, so a whole menu compares as a list of lines.
-void Describe(const Menu& menu, const Responder* delegate, const std::string& indent,
-              std::vector<std::string>* out) {
+// observe of it, so a whole menu compares as a list of lines. Where the actions
+// lead is checked by choosing the items.
+void Describe(const Menu& menu, const std::string& indent, std::vector<std::string>* out) {
   for (const MenuItem& item : menu.items) {
     std::ostringstream line;
     line << indent;
     if (item.separator) {
       line << "---";
     } else {
-      line << "title=\"" << item.title << "\" action=" << item.action << " key=";
+      line << "title=\"" << item.title << "\" role="
+           << (item.role == MenuRole::kAbout  ? "about"
+               : item.role == MenuRole::kQuit ? "quit"
+                                              : "none")
+           << " action=" << (item.action ? "yes" : "no") << " key=";
       for (unsigned char c : item.key_equivalent) line << "U+" << std::hex << int{c} << std::dec;
       line << " mask=";
       if (item.modifier_mask) {
@@ -37,22 +40,18 @@ void Describe(const Menu& menu, const Responder* delegate, const std::string& in
       } else {
         line << "default";
       }
-      line << " target="
-           << (item.target == nullptr    ? "none"
-               : item.target == delegate ? "delegate"
-                                         : "other");
     }
     out->push_back(line.str());
     if (item.submenu) {
       out->push_back(indent + "submenu title=\"" + item.submenu->title + "\"");
-      Describe(*item.submenu, delegate, indent + "  ", out);
+      Describe(*item.submenu, indent + "  ", out);
     }
   }
 }
 
-std::vector<std::string> Describe(const Menu& menu, const Responder* delegate) {
+std::vector<std::string> Describe(const Menu& menu) {
   std::vector<std::string> lines{"main title=\"" + menu.title + "\""};
-  Describe(menu, delegate, "", &lines);
+  Describe(menu, "", &lines);
   return lines;
 }
 
@@ -60,15 +59,13 @@ std::vector<std::string> ExpectedMenu(const std::string& about, const std::strin
                                       const std::string& quit) {
   return {
       "main title=\"\"",
-      "title=\"\" action= key= mask=default target=none",
+      "title=\"\" role=none action=no key= mask=default",
       "submenu title=\"\"",
-      "  title=\"" + about +
-          "\" action=orderFrontStandardAboutPanel: key= mask=default target=none",
+      "  title=\"" + about + "\" role=about action=yes key= mask=default",
       "  ---",
-      "  title=\"" + uninstall +
-          "\" action=handleUninstall: key=U+7f mask=0x180000 target=delegate",
+      "  title=\"" + uninstall + "\" role=none action=yes key=U+7f mask=0x180000",
       "  ---",
-      "  title=\"" + quit + "\" action=terminate: key=U+71 mask=default target=none",
+      "  title=\"" + quit + "\" role=quit action=yes key=U+71 mask=default",
   };
 }
 
@@ -182,16 +179,27 @@ TEST_F(AppDelegateTest, StartingLanguageComesFromTheFirstPreferredLanguage) {
   }
 }
 
-TEST_F(AppDelegateTest, MenuInEnglish) {
-  Launch({"en-US"});
-  EXPECT_EQ(Describe(menu(), delegate_.get()),
-            ExpectedMenu("About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer"));
-}
-
-TEST_F(AppDelegateTest, MenuInChinese) {
-  Launch({"zh-Hans-CN"});
-  EXPECT_EQ(Describe(menu(), delegate_.get()),
-            ExpectedMenu("关于 Zelvo Installer", "卸载 Zelvo CLI…", "退出 Zelvo Installer"));
+TEST_F(AppDelegateTest, MenuInEachLanguage) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"en-US",
+       ExpectedMenu("About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer")},
+      {"zh-Hans-CN",
+       ExpectedMenu("关于 Zelvo Installer", "卸载 Zelvo CLI…", "退出 Zelvo Installer")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    FakeDesktop fake;
+    fake.environment.languages = {c.language};
+    AppDelegate delegate(fake.desktop, [] { return std::make_shared<RecordingContentView>(); });
+    fake.application.SetDelegate(&delegate);
+    fake.application.Run();
+    ASSERT_EQ(fake.application.main_menus().size(), 1u);
+    EXPECT_EQ(Describe(fake.application.main_menus().back()), c.expected);
+  }
 }
 
 TEST_F(AppDelegateTest, MenuItemsReachTheirReceivers) {
@@ -215,67 +223,48 @@ TEST_F(AppDelegateTest, MenuItemsReachTheirReceivers) {
                                                    kModifierCommand | kModifierOption));
   ASSERT_EQ(fake_.alerts.alerts_shown().size(), 1u);
   EXPECT_EQ(fake_.alerts.alerts_shown()[0].message_text, "Uninstall Zelvo CLI?");
-  EXPECT_EQ(fake_.application.actions_sent().back(),
-            (FakeApplication::SentAction{"handleUninstall:", delegate_.get(), true}));
+  EXPECT_EQ(fake_.application.items_chosen().back(), "Uninstall Zelvo CLI…");
 }
 
-TEST_F(AppDelegateTest, DelegateAnswersOnlyItsOwnAction) {
+TEST_F(AppDelegateTest, TheUninstallItemOfAGoneDelegateDoesNothing) {
   Launch();
-  EXPECT_FALSE(delegate_->PerformAction("terminate:"));
-  EXPECT_FALSE(delegate_->PerformAction("handleLanguageChanged:"));
+  const Menu installed = menu();
+  delegate_.reset();
+  const MenuItem& uninstall = installed.items.at(0).submenu->items.at(2);
+  ASSERT_TRUE(uninstall.action);
+  uninstall.action();
   EXPECT_TRUE(fake_.alerts.alerts_shown().empty());
-  EXPECT_EQ(fake_.application.terminate_count(), 0);
 }
 
-TEST_F(AppDelegateTest, NotificationsThatNameNoOtherLanguageChangeNothing) {
+TEST_F(AppDelegateTest, TheCurrentLanguageAgainChangesNothing) {
   Launch({"en-US"});
-  struct Case {
-    const char* what;
-    std::any object;
-  };
-  const Case cases[] = {
-      {"no object", std::any()},
-      {"a number", std::any(1)},
-      {"a double", std::any(2.0)},
-      {"upper case", std::any(std::string("EN"))},
-      {"zh with a script", std::any(std::string("zh-Hans"))},
-      {"upper-case zh", std::any(std::string("ZH"))},
-      {"zh and a space", std::any(std::string("zh "))},
-      {"empty", std::any(std::string())},
-      {"the current language", std::any(std::string("en"))},
-      {"the current language as C text", std::any(static_cast<const char*>("en"))},
-      {"a null C text", std::any(static_cast<const char*>(nullptr))},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fake_.notifications.Post(kInstallerLanguageChanged, c.object);
-    EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
-    EXPECT_EQ(fake_.application.main_menus().size(), 1u);
-    EXPECT_EQ(window().titles_set().size(), 1u);
-  }
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
+  EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
+  EXPECT_EQ(fake_.application.main_menus().size(), 1u);
+  EXPECT_EQ(window().titles_set().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, SwitchToEnglishRebuildsTheMenuOnce) {
   Launch({"zh-Hans-CN"});
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("en"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
   ASSERT_EQ(fake_.application.main_menus().size(), 2u);
-  EXPECT_EQ(Describe(menu(), delegate_.get()),
+  EXPECT_EQ(Describe(menu()),
             ExpectedMenu("About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer"));
   EXPECT_EQ(window().titles_set(),
             (std::vector<std::string>{"Zelvo Installer", "Zelvo Installer"}));
   EXPECT_EQ(window().Title(), "Zelvo Installer");
 
   // The same language again: nothing rebuilt, no title set.
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("en"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(fake_.application.main_menus().size(), 2u);
   EXPECT_EQ(window().titles_set().size(), 2u);
 
-  // And back, with the code as C text.
-  fake_.notifications.Post(kInstallerLanguageChanged, static_cast<const char*>("zh"));
+  // And back.
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kZh);
   ASSERT_EQ(fake_.application.main_menus().size(), 3u);
-  EXPECT_EQ(Describe(menu(), delegate_.get()),
+  EXPECT_EQ(Describe(menu()),
             ExpectedMenu("关于 Zelvo Installer", "卸载 Zelvo CLI…", "退出 Zelvo Installer"));
   EXPECT_EQ(window().Title(), "Zelvo Installer");
 }
@@ -284,12 +273,12 @@ TEST_F(AppDelegateTest, ObserverIsRegisteredOnlyWhenLaunchingAndOnlyOnce) {
   fake_.environment.languages = {"en-US"};
   delegate_ = std::make_unique<AppDelegate>(fake_.desktop, [this] { return content_; });
   // Not launched yet: nobody listens.
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("zh"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
 
   fake_.application.SetDelegate(delegate_.get());
   fake_.application.Run();
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("zh"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kZh);
   // One observer: one rebuild per change.
   EXPECT_EQ(fake_.application.main_menus().size(), 2u);
@@ -299,7 +288,7 @@ TEST_F(AppDelegateTest, ObserverIsRegisteredOnlyWhenLaunchingAndOnlyOnce) {
 TEST_F(AppDelegateTest, NotificationAfterTheDelegateIsGoneDoesNothing) {
   Launch({"en-US"});
   delegate_.reset();
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("zh"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kZh);
   EXPECT_EQ(fake_.application.main_menus().size(), 1u);
 }
 

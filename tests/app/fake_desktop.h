@@ -11,7 +11,7 @@
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_environment.h"
 #include "platform/fake/fake_image_library.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/fake/manual_clock.h"
 #include "platform/fake/manual_run_loop.h"
 #include "platform/file_system.h"
@@ -26,8 +26,7 @@ struct FakeDesktop {
   FakeDesktop() {
     desktop.application = &application;
     desktop.alerts = &alerts;
-    desktop.workspace = &workspace;
-    desktop.apple_script = &apple_script;
+    desktop.terminal = &terminal;
     desktop.run_loop = &loop;
     desktop.dispatch = &loop;
     desktop.notifications = &notifications;
@@ -42,8 +41,7 @@ struct FakeDesktop {
   ManualRunLoop loop;
   FakeApplication application;
   FakeAlertPresenter alerts;
-  FakeWorkspace workspace;
-  FakeAppleScriptRunner apple_script;
+  FakeTerminal terminal;
   NotificationCenter notifications;
   ManualClock clock;
   FakeEnvironment environment;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ using ::zelvo::testing::WriteText;
 constexpr int kCancel = kAlertFirstButtonReturn + 1;
 
 Alert MakeAlert(const std::string& message, const std::string& info, AlertStyle style,
-                std::vector<std::string> buttons) {
+                std::vector<std::string> buttons,
+                std::optional<std::size_t> cancel_button = std::nullopt) {
   Alert alert;
+  alert.cancel_button = cancel_button;
   alert.message_text = message;
   alert.informative_text = info;
   alert.style = style;
@@ -73,10 +76,10 @@ TEST_F(UninstallFlowTest, ConfirmationAlertInBothLanguages) {
   EXPECT_EQ(
       UninstallCommand::ConfirmationAlert(L10n(InstallerLanguage::kEn)),
       MakeAlert("Uninstall Zelvo CLI?", L10n(InstallerLanguage::kEn).UninstallConfirmMessage(),
-                AlertStyle::kWarning, {"Uninstall", "Cancel"}));
+                AlertStyle::kWarning, {"Uninstall", "Cancel"}, 1));
   EXPECT_EQ(UninstallCommand::ConfirmationAlert(L10n(InstallerLanguage::kZh)),
             MakeAlert("确认卸载 Zelvo CLI?", L10n(InstallerLanguage::kZh).UninstallConfirmMessage(),
-                      AlertStyle::kWarning, {"确认卸载", "取消"}));
+                      AlertStyle::kWarning, {"确认卸载", "取消"}, 1));
 }
 
 TEST_F(UninstallFlowTest, CancelChangesNothingAndTheCommandCanBeChosenAgain) {
@@ -102,8 +105,7 @@ TEST_F(UninstallFlowTest, ConfirmQueuesOneUserInitiatedJobAndIgnoresASecondStart
   fs::create_directories(home_ / ".zelvo");
   ChooseUninstall();  // the fake answers the first button
   EXPECT_TRUE(delegate_->is_uninstalling());
-  EXPECT_EQ(fake_.loop.global_submissions(),
-            (std::vector<ManualRunLoop::GlobalSubmission>{{QosClass::kUserInitiated, 0}}));
+  EXPECT_EQ(fake_.loop.global_submissions(), (std::vector<QosClass>{QosClass::kUserInitiated}));
   // Nothing happens on the main thread until the job has run.
   EXPECT_EQ(alerts().size(), 1u);
   EXPECT_TRUE(fs::exists(home_ / ".zelvo"));
@@ -176,7 +178,7 @@ TEST_F(UninstallFlowTest, ResultKeepsTheLanguageOfTheConfirmation) {
   Launch("zh-Hans-CN");
   ChooseUninstall();
   // The user switches the window to English while the job runs.
-  fake_.notifications.Post(kInstallerLanguageChanged, std::string("en"));
+  fake_.notifications.Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
   EXPECT_EQ(delegate_->current_language(), InstallerLanguage::kEn);
   EXPECT_EQ(fake_.application.main_menus().back().items[0].submenu->items[0].title,
             "About Zelvo Installer");

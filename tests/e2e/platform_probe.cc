@@ -1,27 +1,21 @@
 // A small program that puts the platform layer in front of a real X server, for
 // the end-to-end tests (platform_e2e.py):
 //
-//   platform_probe open FILE          QtWorkspace::OpenFile; status 0 if started
-//   platform_probe close-windows NAME runs the terminal-window-closing script
-//                                     for NAME; prints how many windows it asked
 //   platform_probe window             the installer's window (520 × 520, as the
 //                                     application makes it) on a QtApplication
 //                                     whose delegate ends it with the last window;
 //                                     prints "ready" once the window is shown
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QPainter>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "install/terminal_launcher.h"
-#include "platform/qt/qt_apple_script_runner.h"
+#include "app/installer_identity.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
-#include "platform/qt/qt_workspace.h"
 
 namespace {
 
@@ -51,7 +45,6 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
     std::fflush(stdout);
     return true;
   }
-  bool PerformAction(const std::string&) override { return false; }
 
  private:
   zelvo::QtApplication* app_;
@@ -59,7 +52,7 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: platform_probe open FILE | close-windows NAME | window\n");
+  std::fprintf(stderr, "usage: platform_probe window\n");
   return 2;
 }
 
@@ -68,21 +61,10 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
-  if (mode == "open" && argc == 3) {
-    QCoreApplication app(argc, argv);
-    return zelvo::QtWorkspace().OpenFile(argv[2]) ? 0 : 1;
-  }
-  if (mode == "close-windows" && argc == 3) {
-    QCoreApplication app(argc, argv);
-    zelvo::QtAppleScriptRunner runner;
-    runner.Execute(zelvo::TerminalLauncher::WindowClosingScript(argv[2]));
-    std::printf("%d\n", runner.last_windows_asked());
-    return 0;
-  }
   if (mode == "window" && argc == 2) {
     QApplication app(argc, argv);
     zelvo::QtImageLibrary images;
-    zelvo::QtApplication application(&images);
+    zelvo::QtApplication application(zelvo::InstallerIdentity(), &images);
     application.SetContentPainter([](QPainter& painter, zelvo::ContentView&) {
       painter.fillRect(QRect(0, 0, 520, 520), QColor(0x0a, 0x12, 0x0f));
     });

@@ -17,7 +17,7 @@
 #include "install/terminal_launcher.h"
 #include "platform/desktop.h"
 #include "platform/fake/fake_alert_presenter.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/fake/fault_injecting_file_system.h"
 #include "platform/fake/manual_clock.h"
 #include "platform/file_system.h"
@@ -50,7 +50,7 @@ class LaunchTest : public ::testing::Test {
  protected:
   LaunchTest() {
     desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
+    desktop_.terminal = &terminal_;
     desktop_.clock = &clock_;  // 1734230400.9
     desktop_.file_system = &fs_;
     tmp_.MakeSticky();
@@ -77,7 +77,7 @@ class LaunchTest : public ::testing::Test {
   TempDir elsewhere_;  // where planted links point
   FaultInjectingFileSystem fs_{FileSystem::Default()};
   FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
+  FakeTerminal terminal_;
   ManualClock clock_;
   Desktop desktop_;
 };
@@ -93,7 +93,7 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   const FileIdentity made{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
-  EXPECT_EQ(workspace_.files_opened(), std::vector<std::string>{script_path()});
+  EXPECT_EQ(terminal_.runs_opened(), std::vector<TerminalRun>{(TerminalRun{kId, script_path()})});
   // Exactly the two files: no auxiliary file is left behind.
   EXPECT_EQ(NamesIn(tmp_.path()),
             (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
@@ -117,11 +117,17 @@ TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
       std::string::npos);
 }
 
-TEST_F(LaunchTest, AFailedOpenStillReturnsTheHandle) {
-  workspace_.open_result = false;
-  EXPECT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-  EXPECT_TRUE(alerts_.alerts_shown().empty());
+// No terminal to run it in: the launch alert with the terminal's error and the
+// command, and nothing left in /tmp.
+TEST_F(LaunchTest, ATerminalThatCannotStartFailsTheLaunchAndRemovesBothFiles) {
+  terminal_.open_result = Status::Error("No terminal program found");
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind("No terminal program found\n\n", 0),
+            0u);
+  EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.ends_with("\n\n" + Command()));
+  EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
 // Whatever another user planted at the status path makes the launch fail with
@@ -169,7 +175,7 @@ TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
     EXPECT_EQ(LinkTarget(status_path()), link_before);
     EXPECT_FALSE(Touched(status_path()));
     EXPECT_EQ(NamesIn(tmp_.path()), std::set<std::string>{std::string(kId) + ".status"});
-    EXPECT_TRUE(workspace_.files_opened().empty());
+    EXPECT_TRUE(terminal_.runs_opened().empty());
   }
   EXPECT_EQ(std::filesystem::status(status_path()).type(), std::filesystem::file_type::fifo);
 }
@@ -233,7 +239,7 @@ TEST_F(LaunchTest, ATempDirectoryThatIsNotSafeToShareIsRefused) {
               L10n(InstallerLanguage::kEn).TerminalFailBody(dir + ": " + c.reason, Command()));
     // One look at the directory, and nothing else.
     EXPECT_EQ(fs_.calls(), std::vector<std::string>{"info " + dir});
-    EXPECT_TRUE(workspace_.files_opened().empty());
+    EXPECT_TRUE(terminal_.runs_opened().empty());
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) {
       EXPECT_TRUE(NamesIn(dir).empty());
@@ -276,7 +282,7 @@ TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     ASSERT_EQ(chmod(dir.c_str(), 01700), 0);
     desktop_.temp_directory = c.make(dir);
-    const std::size_t opened_before = workspace_.files_opened().size();
+    const std::size_t opened_before = terminal_.runs_opened().size();
 
     const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
@@ -284,7 +290,7 @@ TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
     EXPECT_TRUE(alerts_.alerts_shown().empty());
     EXPECT_EQ(NamesIn(dir),
               (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
-    EXPECT_EQ(workspace_.files_opened().size(), opened_before + 1);
+    EXPECT_EQ(terminal_.runs_opened().size(), opened_before + 1);
     fs_.ClearFaults();
   }
 }
@@ -312,7 +318,7 @@ TEST_F(LaunchTest, AFailedWriteRemovesTheStatusFileItMade) {
   EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
   EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
@@ -322,7 +328,7 @@ TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
   EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.starts_with(
       script_path() + ": Operation not permitted\n\n"));
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
-  EXPECT_TRUE(workspace_.files_opened().empty());
+  EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {

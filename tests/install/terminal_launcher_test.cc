@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "build_config.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/desktop.h"
+#include "platform/fake/fake_terminal.h"
 
 namespace zelvo {
 namespace {
@@ -153,11 +154,15 @@ TEST(TerminalLauncherTest, WindowClosingScriptByteForByte) {
   EXPECT_EQ(source.size() - 100 - std::string(kId).size(), 151u);
 }
 
-TEST(TerminalLauncherTest, CloseWindowRunsTheClosingScriptOnce) {
-  FakeAppleScriptRunner runner;
-  TerminalLauncher::CloseWindow(kId, runner);
-  ASSERT_EQ(runner.sources_run().size(), 1u);
-  EXPECT_EQ(runner.sources_run()[0], TerminalLauncher::WindowClosingScript(kId));
+TEST(TerminalLauncherTest, CloseWindowAsksTheTerminalToCloseThatRunOnce) {
+  FakeTerminal terminal;
+  Desktop desktop;
+  desktop.terminal = &terminal;
+  desktop.temp_directory = "/tmp";
+  TerminalLauncher::CloseWindow(kId, desktop);
+  EXPECT_EQ(terminal.runs_closed(),
+            std::vector<TerminalRun>{(TerminalRun{kId, "/tmp/zelvo-install-1734230400.command"})});
+  EXPECT_TRUE(terminal.runs_opened().empty());
 }
 
 }  // namespace

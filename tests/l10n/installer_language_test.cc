@@ -79,7 +79,7 @@ TEST(InstallerLanguageTest, SystemDefaultReadsTheEnvironmentAfreshEachTime) {
 }
 
 TEST(InstallerLanguageTest, NotificationName) {
-  EXPECT_STREQ(kInstallerLanguageChanged, "installerLanguageChanged");
+  EXPECT_STREQ(kInstallerLanguageChanged.name, "installerLanguageChanged");
 }
 
 }  // namespace

@@ -158,26 +158,6 @@ TYPED_TEST_P(RunLoopContractTest, GlobalWorkRunsAndHandsItsResultBackToTheMainQu
       kPatience));
 }
 
-TYPED_TEST_P(RunLoopContractTest, DelayedGlobalWorkNeverRunsBeforeItsDelay) {
-  auto& h = this->h_;
-  const double submitted = h.run_loop().Now();
-  std::atomic<bool> ran{false};
-  double ran_at = 0;
-  h.dispatch().GlobalAsyncAfter(QosClass::kDefault, 2 * kInterval, [&] {
-    h.dispatch().MainAsync([&] {
-      ran_at = h.run_loop().Now();
-      ran = true;
-    });
-  });
-  ASSERT_TRUE(h.RunUntil(
-      [&] {
-        h.RunGlobalWork();
-        return ran.load();
-      },
-      kPatience));
-  EXPECT_GE(ran_at - submitted, 2 * kInterval * 0.9);
-}
-
 TYPED_TEST_P(RunLoopContractTest, QueuedWorkForADestroyedObjectDoesNothing) {
   auto& h = this->h_;
   struct Screen {
@@ -216,8 +196,8 @@ REGISTER_TYPED_TEST_SUITE_P(
     InvalidateStopsTicksForGood, InvalidateFromInsideTheBlockStopsAfterThatTick,
     OneShotTimerFiresOnceAndEndsInvalid, DroppingTheReturnedPointerDoesNotStopTheTimer,
     MainQueueRunsLaterInOrderOnTheMainThread, MainAsyncFromAnotherThreadRunsOnTheMainThread,
-    GlobalWorkRunsAndHandsItsResultBackToTheMainQueue, DelayedGlobalWorkNeverRunsBeforeItsDelay,
-    QueuedWorkForADestroyedObjectDoesNothing, TimersWaitWhileModalAndFireOnceAfter);
+    GlobalWorkRunsAndHandsItsResultBackToTheMainQueue, QueuedWorkForADestroyedObjectDoesNothing,
+    TimersWaitWhileModalAndFireOnceAfter);
 
 }  // namespace testing_contract
 }  // namespace zelvo

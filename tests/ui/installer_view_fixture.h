@@ -1,7 +1,6 @@
 #ifndef ZELVO_TESTS_UI_INSTALLER_VIEW_FIXTURE_H_
 #define ZELVO_TESTS_UI_INSTALLER_VIEW_FIXTURE_H_
 
-#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_environment.h"
 #include "platform/fake/fake_image_library.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/fake/fault_injecting_file_system.h"
 #include "platform/fake/fixed_text_measurer.h"
 #include "platform/fake/manual_clock.h"
@@ -37,8 +36,7 @@ class InstallerViewFixture : public ::testing::Test {
   InstallerViewFixture() : file_system_(FileSystem::Default()) {
     desktop_.application = &application_;
     desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
+    desktop_.terminal = &terminal_;
     desktop_.run_loop = &loop_;
     desktop_.dispatch = &loop_;
     desktop_.notifications = &notifications_;
@@ -48,9 +46,8 @@ class InstallerViewFixture : public ::testing::Test {
     desktop_.images = &images_;
     temp_.MakeSticky();
     desktop_.temp_directory = temp_.path();
-    notifications_.AddObserver(kInstallerLanguageChanged, [this](const Notification& n) {
-      const std::string* raw = std::any_cast<std::string>(&n.object);
-      posted_.push_back(raw != nullptr ? *raw : "<not a string>");
+    notifications_.AddObserver(kInstallerLanguageChanged, [this](const InstallerLanguage& lang) {
+      posted_.push_back(std::string(RawValue(lang)));
     });
   }
 
@@ -117,8 +114,7 @@ class InstallerViewFixture : public ::testing::Test {
   TempDir temp_;
   FakeApplication application_;
   FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;
-  FakeAppleScriptRunner apple_script_;
+  FakeTerminal terminal_;
   ManualRunLoop loop_;
   NotificationCenter notifications_;
   ManualClock clock_;

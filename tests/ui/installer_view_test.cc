@@ -1,5 +1,7 @@
 #include "ui/installer_view.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -48,7 +50,7 @@ TEST_F(InstallerViewTest, FailedLaunchShowsItsAlertAndLeavesEverythingAsItWas) {
   EXPECT_EQ(view().current_install_id(), std::nullopt);
   EXPECT_EQ(view().poll_timer(), nullptr);
   EXPECT_EQ(loop_.active_timer_count(), 0u);
-  EXPECT_THAT(workspace_.files_opened(), IsEmpty());
+  EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
 }
 
@@ -67,8 +69,8 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
-  EXPECT_THAT(workspace_.files_opened(),
-              ElementsAre(TerminalLauncher::ScriptPath(temp_.path(), id)));
+  EXPECT_THAT(terminal_.runs_opened(),
+              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id)}));
   ASSERT_NE(view().poll_timer(), nullptr);
   EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
@@ -145,10 +147,10 @@ TEST_F(InstallerViewTest, ReturnStartsARunOnlyFromIdle) {
   Show();
   EXPECT_TRUE(host().KeyDown(Key::kReturn));
   EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   // The busy box is no button: Return finds nothing to press.
   EXPECT_FALSE(host().KeyDown(Key::kReturn));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
 TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
@@ -158,7 +160,7 @@ TEST_F(InstallerViewTest, ReturnDoesNotRetryAFailedRun) {
   EXPECT_FALSE(host().KeyDown(Key::kReturn));
   Settle();
   EXPECT_EQ(state(), InstallState::Failed(3));
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
 }
 
 TEST_F(InstallerViewTest, ReturnAfterSuccessQuits) {
@@ -179,7 +181,7 @@ TEST_F(InstallerViewTest, AClickOnTheBusyBoxDoesNothing) {
   }
   Settle();
   EXPECT_TRUE(state().is_installing());
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
   EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
 }
 
@@ -203,8 +205,8 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   Settle();
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
   // Nothing was re-run or closed.
-  EXPECT_EQ(workspace_.files_opened().size(), 1u);
-  EXPECT_THAT(apple_script_.sources_run(), IsEmpty());
+  EXPECT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_THAT(terminal_.runs_closed(), IsEmpty());
 
   // The next press is a completely new run.
   clock_.Advance(7);
@@ -215,24 +217,11 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(second_id)));
 }
 
-// Records the order of what the quit action asks for.
-class OrderRecordingRunner final : public AppleScriptRunner {
- public:
-  explicit OrderRecordingRunner(const FakeApplication& app) : app_(app) {}
-  void Execute(const std::string& source) override {
-    sources.push_back(source);
-    terminations_before.push_back(app_.terminate_count());
-  }
-  std::vector<std::string> sources;
-  std::vector<int> terminations_before;
-
- private:
-  const FakeApplication& app_;
-};
-
 TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
-  OrderRecordingRunner runner(application_);
-  desktop_.apple_script = &runner;
+  std::vector<int> terminations_before_close;
+  terminal_.on_close = [&](const TerminalRun&) {
+    terminations_before_close.push_back(application_.terminate_count());
+  };
   Show();
   const std::string failed_id = CurrentInstallID();
   RunToEnd("1\n");
@@ -243,11 +232,12 @@ TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
   ASSERT_EQ(state(), InstallState::Succeeded());
 
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_THAT(runner.sources, ElementsAre(TerminalLauncher::WindowClosingScript(latest_id)));
-  EXPECT_THAT(runner.terminations_before, ElementsAre(0));
+  EXPECT_THAT(
+      terminal_.runs_closed(),
+      ElementsAre(TerminalRun{latest_id, TerminalLauncher::ScriptPath(temp_.path(), latest_id)}));
+  EXPECT_NE(failed_id, latest_id);
+  EXPECT_THAT(terminations_before_close, ElementsAre(0));
   EXPECT_EQ(application_.terminate_count(), 1);
-  EXPECT_NE(runner.sources[0].find(latest_id), std::string::npos);
-  EXPECT_EQ(runner.sources[0].find(failed_id), std::string::npos);
 }
 
 TEST_F(InstallerViewTest, TheToggleSwitchesEveryTextAndAnnouncesEachRealChange) {
@@ -440,6 +430,116 @@ TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
   loop_.RunMainQueue();
   EXPECT_EQ(content_.host, nullptr);
   EXPECT_THAT(application_.activations(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zelvo::testing
+
+namespace zelvo::testing {
+namespace {
+
+// What the terminal tells of a run decides it without waiting for the poll.
+class InstallerViewTerminalTest : public InstallerViewFixture {
+ protected:
+  static TerminalReport Said(const std::string& id, TerminalReport::Kind kind, int status = 0,
+                             const std::string& reason = "") {
+    return TerminalReport{id, kind, status, reason};
+  }
+  std::string Start() {
+    Show();
+    const std::string id = CurrentInstallID();
+    EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+    EXPECT_TRUE(state().is_installing());
+    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kStarted)));
+    return id;
+  }
+  bool RunFileExists(const std::string& id, const char* ext) const {
+    return access((temp_.path() + "/" + id + ext).c_str(), F_OK) == 0;
+  }
+};
+
+TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
+  struct Case {
+    const char* status_contents;  // empty: the script could not write it
+    InstallState expected;
+  };
+  const Case cases[] = {
+      {"0\n", InstallState::Succeeded()},
+      {"3\n", InstallState::Failed(3)},
+      {"", InstallState::Failed(129)},  // a full /tmp: the write failed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status_contents);
+    clock_.Advance(5);
+    const std::string id = Start();
+    WriteStatus(c.status_contents);
+    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kScriptEnded, 0)));
+    EXPECT_EQ(state(), c.expected);  // no tick of the poll was needed
+    EXPECT_FALSE(RunFileExists(id, ".status"));
+    EXPECT_FALSE(view().poll_timer()->IsValid());
+    loop_.Advance(5);
+    loop_.RunMainQueue();
+    EXPECT_EQ(state(), c.expected);
+    EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
+  }
+}
+
+// The terminal closed, or its shell killed, before the script wrote a result:
+// failed with a hang-up's 129, both run files gone, and a retry possible.
+TEST_F(InstallerViewTerminalTest, ARunWhoseShellIsGoneFailsWith129) {
+  const std::string id = Start();
+  ASSERT_TRUE(RunFileExists(id, ".command"));
+  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Failed(129));
+  EXPECT_FALSE(RunFileExists(id, ".command"));
+  EXPECT_FALSE(RunFileExists(id, ".status"));
+  Settle();
+  EXPECT_TRUE(ShowsText("Install failed (exit code 129) · retry"));
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_TRUE(state().is_idle());
+}
+
+// A result written just before the window went still counts.
+TEST_F(InstallerViewTerminalTest, AResultWrittenBeforeTheShellWentCounts) {
+  const std::string id = Start();
+  WriteStatus("0\n");
+  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Succeeded());
+}
+
+// No terminal took the run up: the launch alert, back to the install form,
+// nothing left in /tmp and nothing polled any more.
+TEST_F(InstallerViewTerminalTest, ARunNeverStartedShowsTheLaunchAlert) {
+  Show();
+  const std::string id = CurrentInstallID();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_TRUE(terminal_.Report(
+      {id, TerminalReport::Kind::kNotStarted, 0, "/usr/bin/xterm: the terminal did not start"}));
+  EXPECT_TRUE(state().is_idle());
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
+  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind(
+                "/usr/bin/xterm: the terminal did not start\n\n", 0),
+            0u);
+  EXPECT_FALSE(RunFileExists(id, ".command"));
+  EXPECT_FALSE(RunFileExists(id, ".status"));
+  EXPECT_FALSE(view().poll_timer()->IsValid());
+}
+
+// An older run's window closed later says nothing about the run in progress.
+TEST_F(InstallerViewTerminalTest, AnOlderRunsReportsChangeNothing) {
+  const std::string old_id = Start();
+  WriteStatus("2\n");
+  ASSERT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kScriptEnded, 2)));
+  ASSERT_EQ(state(), InstallState::Failed(2));
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));  // retry
+  clock_.Advance(10);
+  const std::string new_id = CurrentInstallID();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  ASSERT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
+  EXPECT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
+  EXPECT_TRUE(RunFileExists(new_id, ".status"));
 }
 
 }  // namespace

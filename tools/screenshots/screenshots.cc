@@ -31,11 +31,12 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "platform/desktop.h"
 #include "platform/fake/fake_alert_presenter.h"
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_environment.h"
-#include "platform/fake/fake_workspace.h"
+#include "platform/fake/fake_terminal.h"
 #include "platform/fake/manual_clock.h"
 #include "platform/fake/manual_run_loop.h"
 #include "platform/file_system.h"
@@ -60,8 +61,7 @@ class Shooter {
       : environment_({language}, "/nonexistent") {
     desktop_.application = &application_;
     desktop_.alerts = &alerts_;
-    desktop_.workspace = &workspace_;
-    desktop_.apple_script = &apple_script_;
+    desktop_.terminal = &terminal_;
     desktop_.run_loop = &loop_;
     desktop_.dispatch = &loop_;
     desktop_.notifications = &notifications_;
@@ -131,8 +131,7 @@ class Shooter {
 
   FakeApplication application_;
   FakeAlertPresenter alerts_;
-  FakeWorkspace workspace_;  // opens nothing
-  FakeAppleScriptRunner apple_script_;
+  FakeTerminal terminal_;  // opens nothing
   ManualRunLoop loop_;
   NotificationCenter notifications_;
   ManualClock clock_;
@@ -200,7 +199,7 @@ int main(int argc, char** argv) {
 
   zelvo::QtImageLibrary images;
   zelvo::QtImageLibrary::SetShared(&images);
-  zelvo::QtApplication qt_application(&images, [](int) {});
+  zelvo::QtApplication qt_application(zelvo::InstallerIdentity(), &images, [](int) {});
   qt_application.SetContentPainter([](QPainter& painter, zelvo::ContentView& content) {
     zelvo::view::QtCanvas canvas(&painter);
     content.Draw(canvas);

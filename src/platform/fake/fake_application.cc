@@ -1,10 +1,57 @@
 #include "platform/fake/fake_application.h"
 
 #include <algorithm>
-
-#include "platform/menu_dispatch.h"
+#include <memory>
 
 namespace zelvo {
+namespace {
+
+const MenuItem* FindItemByKeyEquivalent(const Menu& menu, const std::string& key,
+                                        std::uint64_t modifier_mask) {
+  if (key.empty()) return nullptr;
+  for (const MenuItem& item : menu.items) {
+    if (item.separator) continue;
+    if (item.key_equivalent == key && item.EffectiveModifierMask() == modifier_mask) return &item;
+    if (item.submenu) {
+      if (const MenuItem* found = FindItemByKeyEquivalent(*item.submenu, key, modifier_mask)) {
+        return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const MenuItem* FindItemByTitle(const Menu& menu, const std::string& title) {
+  for (const MenuItem& item : menu.items) {
+    if (item.separator) continue;
+    if (item.title == title) return &item;
+    if (item.submenu) {
+      if (const MenuItem* found = FindItemByTitle(*item.submenu, title)) return found;
+    }
+  }
+  return nullptr;
+}
+
+const MenuItem* FindItemByIndexPath(const Menu& menu, const std::vector<std::size_t>& indices) {
+  const Menu* current = &menu;
+  const MenuItem* item = nullptr;
+  for (std::size_t step = 0; step < indices.size(); ++step) {
+    if (current == nullptr || indices[step] >= current->items.size()) return nullptr;
+    item = &current->items[indices[step]];
+    current = item->submenu.get();
+  }
+  return item;
+}
+
+Menu DeepCopyMenu(const Menu& menu) {
+  Menu copy = menu;
+  for (MenuItem& item : copy.items) {
+    if (item.submenu) item.submenu = std::make_shared<Menu>(DeepCopyMenu(*item.submenu));
+  }
+  return copy;
+}
+
+}  // namespace
 
 FakeApplication::~FakeApplication() {
   for (FakeWindow* window : windows_) window->DetachFromApplication();
@@ -49,14 +96,12 @@ bool FakeApplication::PressKeyEquivalent(const std::string& key, std::uint64_t m
 }
 
 bool FakeApplication::Send(const MenuItem* item) {
-  if (item == nullptr || item->action.empty()) return false;
+  if (item == nullptr || !item->action) return false;
   // Copy: the action may install a new menu, replacing the one `item` lives in.
-  const MenuItem chosen = *item;
-  const std::size_t index = actions_.size();
-  actions_.push_back({chosen.action, chosen.target, false});
-  const bool handled = SendMenuAction(chosen, *this, delegate_);
-  actions_[index].handled = handled;
-  return handled;
+  const std::function<void()> action = item->action;
+  chosen_.push_back(item->title);
+  action();
+  return true;
 }
 
 void FakeApplication::WindowClosed(FakeWindow* window) {

@@ -22,13 +22,6 @@ namespace zelvo {
 // expect the caller to stop.
 class FakeApplication final : public Application {
  public:
-  struct SentAction {
-    std::string selector;
-    Responder* target;  // null: sent to the application, then the delegate
-    bool handled;
-    bool operator==(const SentAction&) const = default;
-  };
-
   FakeApplication() = default;
   ~FakeApplication() override;
   FakeApplication(const FakeApplication&) = delete;
@@ -45,14 +38,16 @@ class FakeApplication final : public Application {
   std::unique_ptr<Window> CreateWindow(Rect content_rect, std::uint64_t style_mask, int backing,
                                        bool defer) override;
 
-  // Playing the user. Each returns false when nothing was found or nobody
-  // answered the action.
+  // Playing the user: each runs the item's action, and returns false (running
+  // nothing) when no item is found or it has no action.
   // The first item titled `title` anywhere in the main menu.
   bool ChooseMenuItem(const std::string& title);
-  // The item at `indices` (see FindItemByIndexPath), e.g. {0, 4}.
+  // The item reached by following `indices` (each an index into the current
+  // menu's items, descending into submenus), e.g. {0, 4}.
   bool ChooseMenuItemAt(const std::vector<std::size_t>& indices);
   // The item whose key equivalent is `key` with exactly `modifier_mask`, e.g.
   // ("q", kModifierCommand) or (kDeleteKeyEquivalent, kModifierCommand|kModifierOption).
+  // Separators never match; the first match, depth first, counts.
   bool PressKeyEquivalent(const std::string& key, std::uint64_t modifier_mask);
 
   // What was recorded.
@@ -64,7 +59,8 @@ class FakeApplication final : public Application {
   const std::vector<bool>& activations() const { return activations_; }
   int terminate_count() const { return terminate_count_; }
   int about_count() const { return about_count_; }
-  const std::vector<SentAction>& actions_sent() const { return actions_; }
+  // The titles of the items whose actions ran, in order.
+  const std::vector<std::string>& items_chosen() const { return chosen_; }
   // Every window made and not yet destroyed, in the order made.
   const std::vector<FakeWindow*>& windows() const { return windows_; }
   // How often the delegate was asked whether to end after the last window.
@@ -84,7 +80,7 @@ class FakeApplication final : public Application {
   std::vector<bool> activations_;
   int terminate_count_ = 0;
   int about_count_ = 0;
-  std::vector<SentAction> actions_;
+  std::vector<std::string> chosen_;
   std::vector<FakeWindow*> windows_;
   int last_window_closed_count_ = 0;
 };

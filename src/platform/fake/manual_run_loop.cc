@@ -67,16 +67,8 @@ void ManualRunLoop::MainAsync(std::function<void()> work) {
 
 void ManualRunLoop::GlobalAsync(QosClass qos, std::function<void()> work) {
   std::lock_guard<std::mutex> lock(mutex_);
-  submissions_.push_back({qos, 0});
+  submissions_.push_back(qos);
   global_runnable_.push_back(std::move(work));
-}
-
-void ManualRunLoop::GlobalAsyncAfter(QosClass qos, double delay_seconds,
-                                     std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  submissions_.push_back({qos, delay_seconds});
-  global_delayed_.push_back(
-      DelayedWork{now_ns_ + ToNanoseconds(delay_seconds), next_sequence_++, std::move(work)});
 }
 
 void ManualRunLoop::Advance(double seconds) {
@@ -85,7 +77,6 @@ void ManualRunLoop::Advance(double seconds) {
   while (ManualTimer* due = modal_ ? nullptr : NextDueTimer(target)) {
     // A timer overdue from a modal span fires late, at the present instant.
     now_ns_ = std::max(now_ns_, due->next_fire_ns);
-    PromoteDueGlobalWork();
     std::shared_ptr<ManualTimer> keep;
     for (const auto& timer : timers_) {
       if (timer.get() == due) keep = timer;
@@ -108,7 +99,6 @@ void ManualRunLoop::Advance(double seconds) {
     RunMainQueue();
   }
   now_ns_ = std::max(now_ns_, target);
-  PromoteDueGlobalWork();
   RunMainQueue();
 }
 
@@ -161,30 +151,9 @@ std::size_t ManualRunLoop::runnable_global_work() const {
   return global_runnable_.size();
 }
 
-std::size_t ManualRunLoop::delayed_global_work() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return global_delayed_.size();
-}
-
-std::vector<ManualRunLoop::GlobalSubmission> ManualRunLoop::global_submissions() const {
+std::vector<QosClass> ManualRunLoop::global_submissions() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return submissions_;
-}
-
-void ManualRunLoop::PromoteDueGlobalWork() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  // Due work becomes runnable in deadline order, ties in submission order.
-  std::stable_sort(global_delayed_.begin(), global_delayed_.end(),
-                   [](const DelayedWork& a, const DelayedWork& b) {
-                     if (a.deadline_ns != b.deadline_ns) return a.deadline_ns < b.deadline_ns;
-                     return a.sequence < b.sequence;
-                   });
-  auto first_pending = global_delayed_.begin();
-  while (first_pending != global_delayed_.end() && first_pending->deadline_ns <= now_ns_) {
-    global_runnable_.push_back(std::move(first_pending->work));
-    ++first_pending;
-  }
-  global_delayed_.erase(global_delayed_.begin(), first_pending);
 }
 
 ManualRunLoop::ManualTimer* ManualRunLoop::NextDueTimer(std::int64_t limit_ns) const {

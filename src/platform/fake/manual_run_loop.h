@@ -22,26 +22,19 @@ namespace zelvo {
 //   each firing's time. Repeating timers are re-armed one interval later.
 // - Main-queue work runs, in the order queued, in RunMainQueue() and whenever
 //   Advance runs (before, between and after timer firings).
-// - Global-queue work is held until RunGlobalQueues(). GlobalAsyncAfter work
-//   becomes runnable once Advance has moved time past its deadline. The class of
-//   every submission is recorded.
+// - Global-queue work is held until RunGlobalQueues(). The class of every
+//   submission is recorded.
 // - SetModal(true) stands for a modal alert being up: timers do not fire, as
 //   default-mode timers do not. Time still passes. After SetModal(false), each
 //   timer that fell due meanwhile fires once at the next Advance (Advance(0) is
 //   enough) and is re-armed to its next time after Now(), skipping missed ticks.
 //   Main-queue work runs during a modal alert, as it does for real.
 //
-// MainAsync, GlobalAsync and GlobalAsyncAfter may be called from any thread;
+// MainAsync and GlobalAsync may be called from any thread;
 // everything else is for the test's thread. Work still queued when the loop is
 // destroyed never runs.
 class ManualRunLoop final : public RunLoop, public Dispatch {
  public:
-  struct GlobalSubmission {
-    QosClass qos;
-    double delay_seconds;  // 0 for GlobalAsync
-    bool operator==(const GlobalSubmission&) const = default;
-  };
-
   explicit ManualRunLoop(double start_seconds = 0);
   ~ManualRunLoop() override;
   ManualRunLoop(const ManualRunLoop&) = delete;
@@ -55,7 +48,6 @@ class ManualRunLoop final : public RunLoop, public Dispatch {
   // Dispatch.
   void MainAsync(std::function<void()> work) override;
   void GlobalAsync(QosClass qos, std::function<void()> work) override;
-  void GlobalAsyncAfter(QosClass qos, double delay_seconds, std::function<void()> work) override;
 
   // Lets `seconds` pass (negative counts as 0), firing what falls due.
   void Advance(double seconds);
@@ -73,20 +65,11 @@ class ManualRunLoop final : public RunLoop, public Dispatch {
   std::size_t pending_main_work() const;
   // Global work that RunGlobalQueues would run now.
   std::size_t runnable_global_work() const;
-  // GlobalAsyncAfter work whose deadline has not passed yet.
-  std::size_t delayed_global_work() const;
-  // Every global submission, in the order made.
-  std::vector<GlobalSubmission> global_submissions() const;
+  // The class of every global submission, in the order made.
+  std::vector<QosClass> global_submissions() const;
 
  private:
   class ManualTimer;
-  struct DelayedWork {
-    std::int64_t deadline_ns;
-    std::uint64_t sequence;
-    std::function<void()> work;
-  };
-
-  void PromoteDueGlobalWork();
   ManualTimer* NextDueTimer(std::int64_t limit_ns) const;
   void PruneTimers();
 
@@ -98,8 +81,7 @@ class ManualRunLoop final : public RunLoop, public Dispatch {
   mutable std::mutex mutex_;  // guards the queues below
   std::deque<std::function<void()>> main_queue_;
   std::deque<std::function<void()>> global_runnable_;
-  std::vector<DelayedWork> global_delayed_;
-  std::vector<GlobalSubmission> submissions_;
+  std::vector<QosClass> submissions_;
 };
 
 }  // namespace zelvo

@@ -75,8 +75,9 @@ LinuxTerminal::~LinuxTerminal() {
   runs_.clear();
 }
 
-Status LinuxTerminal::Open(const std::string& install_id, const std::string& script_path,
-                           TerminalListener listener) {
+Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener listener) {
+  const std::string& install_id = terminal_run.install_id;
+  const std::string& script_path = terminal_run.script_path;
   const auto choice = TerminalTable::Choose(options_.terminal_variable, options_.path_variable,
                                             options_.is_executable, options_.resolve);
   if (!choice) {
@@ -99,11 +100,11 @@ Status LinuxTerminal::Open(const std::string& install_id, const std::string& scr
   std::weak_ptr<LinuxTerminal*> weak = self_;
   Dispatch* dispatch = &dispatch_;
   channel->Watch([weak, dispatch, install_id](RunEvent event, int exit_status) {
-    TerminalReport report{TerminalReport::Kind::kGone, exit_status, ""};
+    TerminalReport report{install_id, TerminalReport::Kind::kGone, exit_status, ""};
     if (event == RunEvent::kStarted) report.kind = TerminalReport::Kind::kStarted;
     if (event == RunEvent::kEnded) report.kind = TerminalReport::Kind::kScriptEnded;
     dispatch->MainAsync([weak, install_id, report] {
-      if (auto self = weak.lock()) (*self)->Report(install_id, report);
+      if (auto self = weak.lock()) (*self)->Report(report);
     });
   });
   run->channel = std::move(channel);
@@ -114,22 +115,22 @@ Status LinuxTerminal::Open(const std::string& install_id, const std::string& scr
   run->start_timer = run_loop_.ScheduleTimer(
       options_.start_timeout_seconds, /*repeats=*/false, [weak, install_id, program](Timer&) {
         if (auto self = weak.lock()) {
-          (*self)->Report(install_id, {TerminalReport::Kind::kNotStarted, 0,
-                                       program + ": the terminal did not start the run"});
+          (*self)->Report({install_id, TerminalReport::Kind::kNotStarted, 0,
+                           program + ": the terminal did not start the run"});
         }
       });
   runs_[install_id] = std::move(run);
   return Status::Ok();
 }
 
-void LinuxTerminal::Close(const std::string& install_id) {
-  auto it = runs_.find(install_id);
+void LinuxTerminal::Close(const TerminalRun& terminal_run) {
+  auto it = runs_.find(terminal_run.install_id);
   if (it == runs_.end() || it->second->finished) return;
   it->second->channel->RequestClose();
 }
 
-void LinuxTerminal::Report(const std::string& install_id, TerminalReport report) {
-  auto it = runs_.find(install_id);
+void LinuxTerminal::Report(TerminalReport report) {
+  auto it = runs_.find(report.install_id);
   if (it == runs_.end()) return;
   Run& run = *it->second;
   if (run.finished) return;
@@ -146,8 +147,8 @@ void LinuxTerminal::Report(const std::string& install_id, TerminalReport report)
       if (report.kind == TerminalReport::Kind::kGone && !run.started) {
         // Gone before it ever started: the terminal ran something, but not our
         // launcher to its first line.
-        report = {TerminalReport::Kind::kNotStarted, 0,
-                  "the terminal ended before the run started"};
+        report.kind = TerminalReport::Kind::kNotStarted;
+        report.reason = "the terminal ended before the run started";
       }
       run.finished = true;
       if (run.start_timer) run.start_timer->Invalidate();

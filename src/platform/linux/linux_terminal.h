@@ -11,34 +11,21 @@
 #include "platform/linux/run_channel.h"
 #include "platform/run_loop.h"
 #include "platform/status.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
-
-// What happened to a run in its terminal, as the installer hears it.
-//   kStarted      the terminal runs the launcher
-//   kScriptEnded  the script has ended (its status file now holds the result,
-//                 unless it could not be written)
-//   kGone         the launcher is gone: after kScriptEnded, the window was closed;
-//                 before it, the terminal or the run's shell was closed or killed
-//   kNotStarted   no terminal opened the channel in time; `reason` says why
-// kGone or kNotStarted is the last report of a run.
-struct TerminalReport {
-  enum class Kind { kStarted, kScriptEnded, kGone, kNotStarted };
-  Kind kind;
-  int exit_status = 0;
-  std::string reason;
-};
-using TerminalListener = std::function<void(const TerminalReport&)>;
 
 // The run's terminal on Linux: the first available terminal of TerminalTable
 // runs the run channel's launcher, which runs the script with /bin/bash and
 // reports over the channel. Closing a run's window asks its launcher to end; the
 // terminal then closes its own window. No window of any program is looked at.
 //
-// Main thread only; reports arrive on the main thread through `dispatch`, never
-// after the terminal object is destroyed. Destroying it forgets every run: their
-// launchers keep their windows open for the user to read and close.
-class LinuxTerminal {
+// A run the launcher has not reported started within the start timeout (10 s)
+// is kNotStarted: no terminal, one that died at start, or one that cannot run
+// it. Main thread only; reports arrive on the main thread through `dispatch`,
+// never after the terminal object is destroyed. Destroying it forgets every
+// run: their launchers keep their windows open for the user to read and close.
+class LinuxTerminal final : public Terminal {
  public:
   struct Options {
     std::string terminal_variable;  // $TERMINAL
@@ -56,27 +43,25 @@ class LinuxTerminal {
   };
 
   LinuxTerminal(RunLoop& run_loop, Dispatch& dispatch, Options options);
-  ~LinuxTerminal();
+  ~LinuxTerminal() override;
   LinuxTerminal(const LinuxTerminal&) = delete;
   LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
   // The options of the real desktop: from the process's environment.
   static Options FromEnvironment();
 
-  // Starts `script_path` in a new terminal window titled `install_id`. Fails at
-  // once (nothing started, nothing left) when no terminal is found, the channel
-  // cannot be made or the terminal cannot be started; otherwise `listener` hears
-  // how the run goes, kNotStarted included.
-  Status Open(const std::string& install_id, const std::string& script_path,
-              TerminalListener listener);
+  // Starts the run's script in a new terminal window titled with its ID. Fails
+  // at once (nothing started, nothing left) when no terminal is found, the
+  // channel cannot be made or the terminal cannot be started.
+  Status Open(const TerminalRun& run, TerminalListener listener) override;
 
-  // Asks the launcher of the run `install_id` to end, which closes its window.
-  // Unknown or finished runs are ignored.
-  void Close(const std::string& install_id);
+  // Asks the run's launcher to end, which closes its window. Unknown or
+  // finished runs are ignored.
+  void Close(const TerminalRun& run) override;
 
  private:
   struct Run;
-  void Report(const std::string& install_id, TerminalReport report);
+  void Report(TerminalReport report);
 
   RunLoop& run_loop_;
   Dispatch& dispatch_;

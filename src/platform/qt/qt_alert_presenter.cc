@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,13 +43,9 @@ class ModalScope {
 
 }  // namespace
 
-bool QtAlertPresenter::IsCancelTitle(const std::string& title) {
-  return title == "Cancel" || title == "取消";
-}
-
 int QtAlertPresenter::RunModal(const Alert& alert) {
   QMessageBox box(AlertParent());
-  box.setWindowTitle(QStringLiteral("Zelvo Installer"));
+  box.setWindowTitle(QGuiApplication::applicationDisplayName());
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(alert.message_text));
   box.setInformativeText(QString::fromStdString(alert.informative_text));
@@ -61,13 +58,15 @@ int QtAlertPresenter::RunModal(const Alert& alert) {
   if (titles.empty()) titles.push_back("OK");
   std::vector<QAbstractButton*> buttons;
   int cancel_index = -1;
+  if (alert.cancel_button && *alert.cancel_button < titles.size()) {
+    cancel_index = static_cast<int>(*alert.cancel_button);
+  }
   for (std::size_t i = 0; i < titles.size(); ++i) {
     // One role for all keeps the buttons in the order they were added.
     QPushButton* button = box.addButton(QString::fromStdString(titles[i]), QMessageBox::ActionRole);
     // Return always answers the first button, wherever the focus is.
     button->setAutoDefault(false);
     buttons.push_back(button);
-    if (cancel_index < 0 && IsCancelTitle(titles[i])) cancel_index = static_cast<int>(i);
   }
   box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
   if (cancel_index >= 0) box.setEscapeButton(buttons[static_cast<std::size_t>(cancel_index)]);

@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "build_config.h"
-#include "platform/menu_dispatch.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 
@@ -39,10 +37,12 @@ QString MenuText(const std::string& title) {
 
 }  // namespace
 
-QtApplication::QtApplication(const QtImageLibrary* images, std::function<void(int)> exit_process)
-    : images_(images),
+QtApplication::QtApplication(ApplicationIdentity identity, const QtImageLibrary* images,
+                             std::function<void(int)> exit_process)
+    : identity_(std::move(identity)),
+      images_(images),
       exit_process_(exit_process ? std::move(exit_process) : ExitProcess),
-      icon_pending_(images != nullptr),
+      icon_pending_(images != nullptr && !identity_.icon_names.empty()),
       deferred_(std::make_unique<QObject>()) {
   // The delegate decides what the last window's closing means.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -65,7 +65,7 @@ void QtApplication::SetWindowIcon() {
   // The icon the window system shows for our windows (task bars, switchers).
   QIcon icon;
   for (int size : {16, 32, 64, 128, 256}) {
-    const QImage image = images_->Render("AppIcon", QSize(size, size));
+    const QImage image = images_->Render(identity_.icon_names.front(), QSize(size, size));
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
@@ -89,17 +89,22 @@ QAction* QtApplication::MakeAction(const MenuItem& item, QObject* parent) {
   action->setShortcut(ToQtKeySequence(item.key_equivalent, item.EffectiveModifierMask()));
   action->setShortcutContext(Qt::WindowShortcut);
 #ifdef __APPLE__
-  if (item.action == "orderFrontStandardAboutPanel:") {
-    action->setMenuRole(QAction::AboutRole);
-  } else if (item.action == "terminate:") {
-    action->setMenuRole(QAction::QuitRole);
-  } else {
-    action->setMenuRole(QAction::ApplicationSpecificRole);
+  switch (item.role) {
+    case MenuRole::kAbout:
+      action->setMenuRole(QAction::AboutRole);
+      break;
+    case MenuRole::kQuit:
+      action->setMenuRole(QAction::QuitRole);
+      break;
+    case MenuRole::kNone:
+      action->setMenuRole(QAction::ApplicationSpecificRole);
+      break;
   }
 #endif
-  // The item is copied: the action may install a new menu, deleting this one.
-  QObject::connect(action, &QAction::triggered, action,
-                   [this, item] { SendMenuAction(item, *this, delegate_); });
+  // A menu installed by the action deletes this one only later (ClearMenu).
+  QObject::connect(action, &QAction::triggered, action, [run = item.action] {
+    if (run) run();
+  });
   actions_.push_back(action);
   return action;
 }
@@ -127,8 +132,7 @@ void QtApplication::SetMainMenu(const Menu& menu) {
   menu_bar_ = new QMenuBar(nullptr);  // the native, global menu bar
   for (const MenuItem& item : menu.items) {
     if (!item.submenu) continue;
-    QMenu* sub = menu_bar_->addMenu(item.title.empty() ? QStringLiteral("Zelvo Installer")
-                                                       : MenuText(item.title));
+    QMenu* sub = menu_bar_->addMenu(MenuText(item.title.empty() ? identity_.name : item.title));
     AddItems(sub, *item.submenu, false);
   }
 #else
@@ -187,14 +191,15 @@ void QtApplication::OrderFrontStandardAboutPanel() {
   if (!about_) {
     about_ = new QMessageBox();
     about_->setAttribute(Qt::WA_DeleteOnClose);
-    about_->setWindowTitle(QStringLiteral("About Zelvo Installer"));
+    const QString name = QString::fromStdString(identity_.name);
+    about_->setWindowTitle(QStringLiteral("About ") + name);
     about_->setTextFormat(Qt::PlainText);
-    about_->setText(QStringLiteral("Zelvo Installer"));
-    about_->setInformativeText(QStringLiteral("Version %1\n© 2026 Zelvo").arg(ZELVO_VERSION));
+    about_->setText(name);
+    about_->setInformativeText(QString::fromStdString(identity_.about_details));
     about_->setStandardButtons(QMessageBox::Ok);
     about_->setWindowModality(Qt::NonModal);
     if (images_ != nullptr) {
-      for (const char* name : {"AppIcon", "zelvo-logo"}) {
+      for (const std::string& name : identity_.icon_names) {
         const QImage icon = images_->Render(name, QSize(64, 64));
         if (!icon.isNull()) {
           about_->setIconPixmap(QPixmap::fromImage(icon));

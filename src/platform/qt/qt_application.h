@@ -30,8 +30,8 @@ class QtImageLibrary;
 // first pass, then runs the loop. When the last visible window is closed by the
 // user, the delegate is asked whether to end; yes terminates.
 //
-// The application's icon for task bars and switchers ("AppIcon" of the image
-// library, at 16 to 256 pixels) is drawn and handed to the window system once
+// The application's icon for task bars and switchers (the identity's first icon
+// name in the image library, at 16 to 256 pixels) is drawn and handed to the window system once
 // the first window has painted its first frame: nothing in that frame needs it.
 //
 // Terminate() hides every window and ends the process with status 0: nothing of
@@ -41,11 +41,10 @@ class QtImageLibrary;
 // The main menu: on macOS the native menu bar. Elsewhere a popup menu that
 // right-click on a window or F10 opens; every item's key equivalent is a
 // shortcut of every window while that window is active (QtKeyEquivalent for the
-// mapping). A chosen item sends its action to its target, or to this
-// application and then the delegate (menu_dispatch.h).
+// mapping). A chosen item runs its action.
 class QtApplication final : public Application {
  public:
-  explicit QtApplication(const QtImageLibrary* images = nullptr,
+  explicit QtApplication(ApplicationIdentity identity, const QtImageLibrary* images = nullptr,
                          std::function<void(int)> exit_process = nullptr);
   ~QtApplication() override;
   QtApplication(const QtApplication&) = delete;
@@ -87,6 +86,7 @@ class QtApplication final : public Application {
   void AddItems(QMenu* into, const Menu& menu, bool inline_untitled_submenus);
   void SetWindowIcon();
 
+  const ApplicationIdentity identity_;
   const QtImageLibrary* images_;
   std::function<void(int)> exit_process_;
   ApplicationDelegate* delegate_ = nullptr;

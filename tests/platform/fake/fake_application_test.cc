@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_delegate.h"
+#include "l10n/installer_language.h"
 #include "platform/fake/fake_window.h"
 
 namespace zelvo {
@@ -18,10 +20,6 @@ class RecordingDelegate : public ApplicationDelegate {
   bool ApplicationShouldTerminateAfterLastWindowClosed() override {
     log.push_back("asked");
     return terminate_after_last_window;
-  }
-  bool PerformAction(const std::string& selector) override {
-    log.push_back(selector);
-    return selector == "handleUninstall:" || selector == "delegateOnly:";
   }
   bool terminate_after_last_window = true;
   std::vector<std::string> log;
@@ -45,25 +43,25 @@ class RecordingContent : public ContentView {
   std::function<void()> needs_display;
 };
 
-// The installer's application menu, as a caller builds it.
-Menu AppMenu(Responder* delegate, const std::string& quit_title = "Quit Zelvo Installer") {
-  auto app_menu = std::make_shared<Menu>();
-  app_menu->AddItemWithTitle("About Zelvo Installer", "orderFrontStandardAboutPanel:", "");
-  app_menu->AddItem(MenuItem::Separator());
-  MenuItem uninstall;
-  uninstall.title = "Uninstall Zelvo CLI…";
-  uninstall.action = "handleUninstall:";
-  uninstall.key_equivalent = kDeleteKeyEquivalent;
-  uninstall.modifier_mask = kModifierCommand | kModifierOption;
-  uninstall.target = delegate;
-  app_menu->AddItem(uninstall);
-  app_menu->AddItem(MenuItem::Separator());
-  app_menu->AddItemWithTitle(quit_title, "terminate:", "q");
-  Menu main_menu;
-  MenuItem app_item;
-  app_item.submenu = app_menu;
-  main_menu.AddItem(app_item);
-  return main_menu;
+// The installer's main menu; its uninstall item writes "uninstall" to `log`.
+Menu AppMenu(FakeApplication& app, std::vector<std::string>* log,
+             InstallerLanguage language = InstallerLanguage::kEn) {
+  return AppDelegate::MakeMainMenu(language,
+                                   {.about = [&app] { app.OrderFrontStandardAboutPanel(); },
+                                    .uninstall = [log] { log->push_back("uninstall"); },
+                                    .quit = [&app] { app.Terminate(); }});
+}
+
+// A menu whose uninstall item installs a new menu while it runs.
+Menu AppAndRebuild(FakeApplication& app, std::vector<std::string>* log) {
+  return AppDelegate::MakeMainMenu(InstallerLanguage::kEn,
+                                   {.about = [] {},
+                                    .uninstall =
+                                        [&app, log] {
+                                          app.SetMainMenu(AppMenu(app, log));
+                                          log->push_back("rebuilt");
+                                        },
+                                    .quit = [] {}});
 }
 
 TEST(FakeApplicationTest, RunLaunchesTheDelegateOnce) {
@@ -90,10 +88,10 @@ TEST(FakeApplicationTest, RecordsPolicyActivationAboutAndTerminate) {
 TEST(FakeApplicationTest, InstalledMenusAreKeptAsTheValuesTheyWere) {
   FakeApplication app;
   RecordingDelegate delegate;
-  Menu menu = AppMenu(&delegate);
+  Menu menu = AppMenu(app, &delegate.log);
   app.SetMainMenu(menu);
   menu.items[0].submenu->items[4].title = "changed afterwards";  // shared submenu
-  app.SetMainMenu(AppMenu(&delegate, "退出 Zelvo Installer"));
+  app.SetMainMenu(AppMenu(app, &delegate.log, InstallerLanguage::kZh));
   ASSERT_EQ(app.main_menus().size(), 2u);
   EXPECT_EQ(app.main_menus()[0].items[0].submenu->items[4].title, "Quit Zelvo Installer");
   EXPECT_EQ(app.main_menus()[1].items[0].submenu->items[4].title, "退出 Zelvo Installer");
@@ -104,7 +102,7 @@ struct RouteCase {
   std::function<bool(FakeApplication&)> act;
   int terminates;
   int abouts;
-  std::vector<std::string> delegate_log;
+  std::vector<std::string> log;
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
@@ -115,12 +113,12 @@ TEST_P(MenuRoutingTest, ItemsReachTheirReceiver) {
   FakeApplication app;
   RecordingDelegate delegate;
   app.SetDelegate(&delegate);
-  app.SetMainMenu(AppMenu(&delegate));
+  app.SetMainMenu(AppMenu(app, &delegate.log));
   const RouteCase& c = GetParam();
   EXPECT_TRUE(c.act(app));
   EXPECT_EQ(app.terminate_count(), c.terminates);
   EXPECT_EQ(app.about_count(), c.abouts);
-  EXPECT_EQ(delegate.log, c.delegate_log);
+  EXPECT_EQ(delegate.log, c.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,57 +148,56 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0,
                   0,
-                  {"handleUninstall:"}},
+                  {"uninstall"}},
         RouteCase{"UninstallByTitle",
                   [](FakeApplication& a) { return a.ChooseMenuItem("Uninstall Zelvo CLI…"); },
                   0,
                   0,
-                  {"handleUninstall:"}}),
+                  {"uninstall"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FakeApplicationTest, KeyEquivalentsNeedExactlyTheirModifiers) {
   FakeApplication app;
   RecordingDelegate delegate;
   app.SetDelegate(&delegate);
-  app.SetMainMenu(AppMenu(&delegate));
+  app.SetMainMenu(AppMenu(app, &delegate.log));
   EXPECT_FALSE(app.PressKeyEquivalent(kDeleteKeyEquivalent, kModifierCommand));
   EXPECT_FALSE(app.PressKeyEquivalent("q", kModifierCommand | kModifierShift));
   EXPECT_FALSE(app.PressKeyEquivalent("q", 0));
   EXPECT_FALSE(app.PressKeyEquivalent("", 0));  // About has no shortcut
   EXPECT_EQ(app.terminate_count(), 0);
   EXPECT_TRUE(delegate.log.empty());
-  EXPECT_TRUE(app.actions_sent().empty());
+  EXPECT_TRUE(app.items_chosen().empty());
 }
 
-TEST(FakeApplicationTest, UntargetedActionTheApplicationDoesNotKnowGoesToTheDelegate) {
+TEST(FakeApplicationTest, AnItemWithoutActionCannotBeChosen) {
   FakeApplication app;
-  RecordingDelegate delegate;
-  app.SetDelegate(&delegate);
+  int runs = 0;
   Menu menu;
-  menu.AddItemWithTitle("Only the delegate", "delegateOnly:", "d");
-  menu.AddItemWithTitle("Nobody", "nobody:", "n");
+  MenuItem with_action;
+  with_action.title = "With an action";
+  with_action.action = [&] { ++runs; };
+  with_action.key_equivalent = "d";
+  menu.AddItem(with_action);
+  MenuItem without;
+  without.title = "Without";
+  without.key_equivalent = "n";
+  menu.AddItem(without);
   app.SetMainMenu(menu);
   EXPECT_TRUE(app.PressKeyEquivalent("d", kModifierCommand));
-  EXPECT_FALSE(app.ChooseMenuItem("Nobody"));
-  ASSERT_EQ(app.actions_sent().size(), 2u);
-  EXPECT_EQ(app.actions_sent()[0], (FakeApplication::SentAction{"delegateOnly:", nullptr, true}));
-  EXPECT_EQ(app.actions_sent()[1], (FakeApplication::SentAction{"nobody:", nullptr, false}));
+  EXPECT_FALSE(app.ChooseMenuItem("Without"));
+  EXPECT_FALSE(app.PressKeyEquivalent("n", kModifierCommand));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(app.items_chosen(), (std::vector<std::string>{"With an action"}));
 }
 
 TEST(FakeApplicationTest, AnActionMayReplaceTheMenuItCameFrom) {
   FakeApplication app;
-  struct Rebuilder : RecordingDelegate {
-    FakeApplication* app = nullptr;
-    bool PerformAction(const std::string& selector) override {
-      app->SetMainMenu(AppMenu(this, "退出 Zelvo Installer"));
-      return RecordingDelegate::PerformAction(selector);
-    }
-  } delegate;
-  delegate.app = &app;
-  app.SetDelegate(&delegate);
-  app.SetMainMenu(AppMenu(&delegate));
+  std::vector<std::string> log;
+  app.SetMainMenu(AppAndRebuild(app, &log));
   EXPECT_TRUE(app.ChooseMenuItem("Uninstall Zelvo CLI…"));
   EXPECT_EQ(app.main_menus().size(), 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{"rebuilt"}));
 }
 
 TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {

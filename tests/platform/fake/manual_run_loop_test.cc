@@ -111,27 +111,8 @@ TEST(ManualRunLoopTest, GlobalWorkWaitsForTheTestAndRecordsItsClass) {
   EXPECT_EQ(loop.runnable_global_work(), 1u);
   EXPECT_EQ(loop.RunGlobalQueues(), 2);
   EXPECT_EQ(log, (std::vector<std::string>{"uninstall", "nested"}));
-  using S = ManualRunLoop::GlobalSubmission;
   EXPECT_EQ(loop.global_submissions(),
-            (std::vector<S>{{QosClass::kUserInitiated, 0}, {QosClass::kDefault, 0}}));
-}
-
-TEST(ManualRunLoopTest, DelayedGlobalWorkBecomesRunnableOnlyOnceItsDeadlinePassed) {
-  ManualRunLoop loop;
-  std::vector<std::string> log;
-  loop.GlobalAsyncAfter(QosClass::kDefault, 30, [&] { log.push_back("watchdog"); });
-  loop.GlobalAsyncAfter(QosClass::kDefault, 10, [&] { log.push_back("early"); });
-  EXPECT_EQ(loop.delayed_global_work(), 2u);
-  loop.Advance(9.999);
-  EXPECT_EQ(loop.RunGlobalQueues(), 0);
-  loop.Advance(0.001);
-  EXPECT_EQ(loop.RunGlobalQueues(), 1);
-  loop.Advance(19.999);
-  EXPECT_EQ(loop.RunGlobalQueues(), 0);
-  loop.Advance(0.001);
-  EXPECT_EQ(loop.RunGlobalQueues(), 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"early", "watchdog"}));
-  EXPECT_EQ(loop.global_submissions()[0].delay_seconds, 30);
+            (std::vector<QosClass>{QosClass::kUserInitiated, QosClass::kDefault}));
 }
 
 TEST(ManualRunLoopTest, ModalSpanHoldsTicksAndResumesOnTheOriginalSchedule) {

@@ -83,6 +83,7 @@ class LinuxTerminalTest : public ::testing::Test {
     chmod(path.c_str(), 0644);  // never made executable: bash runs it
     return path;
   }
+  TerminalRun Run(const std::string& body) { return {"zelvo-install-7", Script(body)}; }
   TerminalListener Recorder() {
     return [this](const TerminalReport& report) { reports_.push_back(report); };
   }
@@ -109,7 +110,7 @@ class LinuxTerminalTest : public ::testing::Test {
 
 TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   LinuxTerminal terminal(loop_, loop_, Options());
-  ASSERT_TRUE(terminal.Open("zelvo-install-7", Script("exit 0"), Recorder()).ok());
+  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
   ASSERT_EQ(program_.command_lines().size(), 1u);
   const auto& argv = program_.command_lines()[0];
   EXPECT_EQ(argv[0], "/usr/bin/xterm");
@@ -125,7 +126,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   loop_.Advance(60);
   EXPECT_EQ(reports_.size(), 2u);
 
-  terminal.Close("zelvo-install-7");
+  terminal.Close(TerminalRun{"zelvo-install-7", ""});
   ASSERT_TRUE(WaitForReports(3));
   EXPECT_EQ(reports_[2].kind, Kind::kGone);
   EXPECT_FALSE(program_.LauncherAlive());
@@ -133,7 +134,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
 
 TEST_F(LinuxTerminalTest, WindowClosedDuringTheRunIsGoneWithoutEnd) {
   LinuxTerminal terminal(loop_, loop_, Options());
-  ASSERT_TRUE(terminal.Open("zelvo-install-7", Script("sleep 30"), Recorder()).ok());
+  ASSERT_TRUE(terminal.Open(Run("sleep 30"), Recorder()).ok());
   ASSERT_TRUE(WaitForReports(1));
   program_.CloseWindow();
   ASSERT_TRUE(WaitForReports(2));
@@ -143,7 +144,7 @@ TEST_F(LinuxTerminalTest, WindowClosedDuringTheRunIsGoneWithoutEnd) {
 TEST_F(LinuxTerminalTest, TerminalThatNeverRunsTheLauncherIsNotStartedAfterTenSeconds) {
   program_.set_runs_launcher(false);
   LinuxTerminal terminal(loop_, loop_, Options());
-  ASSERT_TRUE(terminal.Open("zelvo-install-7", Script("exit 0"), Recorder()).ok());
+  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
   loop_.Advance(9.9);
   loop_.RunMainQueue();
   EXPECT_TRUE(reports_.empty());
@@ -160,7 +161,7 @@ TEST_F(LinuxTerminalTest, NoTerminalFailsAtOnceLeavingNothing) {
   auto options = Options();
   options.is_executable = [](const std::string&) { return false; };
   LinuxTerminal terminal(loop_, loop_, options);
-  const Status status = terminal.Open("zelvo-install-7", Script("exit 0"), Recorder());
+  const Status status = terminal.Open(Run("exit 0"), Recorder());
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.message().find("TERMINAL"), std::string::npos);
   EXPECT_TRUE(program_.command_lines().empty());
@@ -174,7 +175,7 @@ TEST_F(LinuxTerminalTest, StartFailureFailsAtOnceLeavingNothing) {
     return Status::FromErrno(argv[0], ENOEXEC);
   };
   LinuxTerminal terminal(loop_, loop_, options);
-  EXPECT_FALSE(terminal.Open("zelvo-install-7", Script("exit 0"), Recorder()).ok());
+  EXPECT_FALSE(terminal.Open(Run("exit 0"), Recorder()).ok());
   loop_.Advance(20);
   loop_.RunMainQueue();
   EXPECT_TRUE(reports_.empty());
@@ -189,11 +190,11 @@ TEST_F(LinuxTerminalTest, OpenRuntimeDirectoryIsNotUsed) {
   auto options = Options();
   options.temp_directory = files_.path();
   LinuxTerminal terminal(loop_, loop_, options);
-  ASSERT_TRUE(terminal.Open("zelvo-install-7", Script("exit 0"), Recorder()).ok());
+  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
   const auto& argv = program_.command_lines()[0];
   EXPECT_EQ(argv[argv.size() - 2].rfind(files_.path() + "/zelvo-run-", 0), 0u);
   ASSERT_TRUE(WaitForReports(2));
-  terminal.Close("zelvo-install-7");
+  terminal.Close(TerminalRun{"zelvo-install-7", ""});
   ASSERT_TRUE(WaitForReports(3));
 }
 
@@ -201,7 +202,7 @@ TEST_F(LinuxTerminalTest, OpenRuntimeDirectoryIsNotUsed) {
 TEST_F(LinuxTerminalTest, DestroyedTerminalReportsNothingMore) {
   {
     LinuxTerminal terminal(loop_, loop_, Options());
-    ASSERT_TRUE(terminal.Open("zelvo-install-7", Script("sleep 0.2; exit 0"), Recorder()).ok());
+    ASSERT_TRUE(terminal.Open(Run("sleep 0.2; exit 0"), Recorder()).ok());
     ASSERT_TRUE(WaitForReports(1));
   }
   std::this_thread::sleep_for(500ms);

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,8 +20,10 @@ namespace {
 
 using testing_qt::WhenMessageBoxShows;
 
-Alert MakeAlert(std::vector<std::string> buttons, AlertStyle style = AlertStyle::kWarning) {
+Alert MakeAlert(std::vector<std::string> buttons, std::optional<std::size_t> cancel = std::nullopt,
+                AlertStyle style = AlertStyle::kWarning) {
   Alert alert;
+  alert.cancel_button = cancel;
   alert.SetMessageText("Uninstall Zelvo CLI?");
   alert.SetInformativeText("This removes the daemon and its data.");
   alert.SetAlertStyle(style);
@@ -43,6 +47,7 @@ int AnswerWithKeys(const Alert& alert, std::vector<Qt::Key> keys, QtRunLoop* loo
 struct KeyCase {
   const char* name;
   std::vector<std::string> buttons;
+  std::optional<std::size_t> cancel;
   std::vector<Qt::Key> keys;
   int expected;
 };
@@ -53,22 +58,24 @@ class AlertKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AlertKeyTest, KeysAnswerAsTheDesktopConventionSays) {
   const KeyCase& c = GetParam();
-  EXPECT_EQ(AnswerWithKeys(MakeAlert(c.buttons), c.keys), c.expected);
+  EXPECT_EQ(AnswerWithKeys(MakeAlert(c.buttons, c.cancel), c.keys), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AlertKeyTest,
     ::testing::Values(
-        KeyCase{"ReturnIsTheFirstButton", {"Uninstall", "Cancel"}, {Qt::Key_Return}, 1000},
-        KeyCase{"EnterIsTheFirstButton", {"Uninstall", "Cancel"}, {Qt::Key_Enter}, 1000},
-        KeyCase{"EscapeIsCancel", {"Uninstall", "Cancel"}, {Qt::Key_Escape}, 1001},
-        KeyCase{"EscapeIsChineseCancel", {"卸载", "取消"}, {Qt::Key_Escape}, 1001},
-        KeyCase{"CancelNeedNotBeSecond", {"Cancel", "Go", "Later"}, {Qt::Key_Escape}, 1000},
-        KeyCase{"ThirdButtonCounts", {"A", "B", "Cancel"}, {Qt::Key_Escape}, 1002},
-        // Without a Cancel button Escape does nothing; the Return after it answers.
-        KeyCase{"EscapeWithoutCancelDoesNothing", {"Retry", "Quit"}, {Qt::Key_Escape}, 1000},
-        KeyCase{"SingleButton", {"Got it"}, {Qt::Key_Return}, 1000},
-        KeyCase{"NoButtonGetsOk", {}, {Qt::Key_Return}, 1000}),
+        KeyCase{"ReturnIsTheFirstButton", {"Uninstall", "Cancel"}, 1, {Qt::Key_Return}, 1000},
+        KeyCase{"EnterIsTheFirstButton", {"Uninstall", "Cancel"}, 1, {Qt::Key_Enter}, 1000},
+        KeyCase{"EscapeIsTheCancelButton", {"Uninstall", "Cancel"}, 1, {Qt::Key_Escape}, 1001},
+        KeyCase{"CancelNeedNotBeSecond", {"Cancel", "Go", "Later"}, 0, {Qt::Key_Escape}, 1000},
+        KeyCase{"ThirdButtonCounts", {"A", "B", "C"}, 2, {Qt::Key_Escape}, 1002},
+        // Without a cancel button Escape does nothing; the Return after it answers.
+        KeyCase{"EscapeWithoutCancelDoesNothing", {"Retry", "Quit"}, {}, {Qt::Key_Escape}, 1000},
+        // The title does not make a button cancel, in any language.
+        KeyCase{"ATitleAloneDoesNotCancel", {"卸载", "取消"}, {}, {Qt::Key_Escape}, 1000},
+        KeyCase{"ACancelIndexPastTheButtonsIsIgnored", {"A", "B"}, 5, {Qt::Key_Escape}, 1000},
+        KeyCase{"SingleButton", {"Got it"}, {}, {Qt::Key_Return}, 1000},
+        KeyCase{"NoButtonGetsOk", {}, {}, {Qt::Key_Return}, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtAlertPresenterTest, ClickingAButtonAnswersItsPlace) {
@@ -78,11 +85,11 @@ TEST(QtAlertPresenterTest, ClickingAButtonAnswersItsPlace) {
       if (button->text() == "Later") QTest::mouseClick(button, Qt::LeftButton);
     }
   });
-  EXPECT_EQ(QtAlertPresenter().RunModal(MakeAlert({"Now", "Later", "Cancel"})), 1001);
+  EXPECT_EQ(QtAlertPresenter().RunModal(MakeAlert({"Now", "Later", "Cancel"}, 2)), 1001);
 }
 
 TEST(QtAlertPresenterTest, ShowsTextsIconAndButtonsInTheOrderAdded) {
-  Alert alert = MakeAlert({"First", "Second", "Cancel"}, AlertStyle::kInformational);
+  Alert alert = MakeAlert({"First", "Second", "Cancel"}, 2, AlertStyle::kInformational);
   alert.SetInformativeText("Run <b>bash</b> & see");  // never read as markup
   QString text, informative;
   QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_delegate.h"
+#include "app/installer_identity.h"
 #include "build_config.h"
+#include "l10n/installer_language.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 #include "platform/qt/qt_window.h"
@@ -35,10 +38,6 @@ class RecordingDelegate : public ApplicationDelegate {
   bool ApplicationShouldTerminateAfterLastWindowClosed() override {
     log.push_back("asked");
     return terminate_after_last_window;
-  }
-  bool PerformAction(const std::string& selector) override {
-    log.push_back(selector);
-    return selector == "handleUninstall:";
   }
   bool terminate_after_last_window = true;
   std::function<void()> on_launch;
@@ -73,31 +72,11 @@ class RecordingContent : public ContentView {
   std::function<void()> needs_display;
 };
 
-Menu AppMenu(Responder* delegate, const std::string& uninstall_title = "Uninstall Zelvo CLI…") {
-  auto app_menu = std::make_shared<Menu>();
-  app_menu->AddItemWithTitle("About Zelvo Installer", "orderFrontStandardAboutPanel:", "");
-  app_menu->AddItem(MenuItem::Separator());
-  MenuItem uninstall;
-  uninstall.title = uninstall_title;
-  uninstall.action = "handleUninstall:";
-  uninstall.key_equivalent = kDeleteKeyEquivalent;
-  uninstall.modifier_mask = kModifierCommand | kModifierOption;
-  uninstall.target = delegate;
-  app_menu->AddItem(uninstall);
-  app_menu->AddItem(MenuItem::Separator());
-  app_menu->AddItemWithTitle("Quit Zelvo Installer", "terminate:", "q");
-  Menu main_menu;
-  MenuItem app_item;
-  app_item.submenu = app_menu;
-  main_menu.AddItem(app_item);
-  return main_menu;
-}
-
 // An application whose Terminate is recorded instead of ending the test run.
 class QtApplicationTest : public ::testing::Test {
  protected:
   QtApplicationTest()
-      : app_(&images_, [this](int status) {
+      : app_(InstallerIdentity(), &images_, [this](int status) {
           exits_.push_back(status);
           // Only a running loop may be told to end: an exit() outside one would
           // end the next loop at once, a later test's alert included.
@@ -128,6 +107,15 @@ class QtApplicationTest : public ::testing::Test {
 
   static QWidget* Widget(Window& window) { return static_cast<QtWindow&>(window).widget(); }
 
+  // The installer's main menu; its uninstall item writes "uninstall" to the
+  // delegate's log.
+  Menu AppMenu() {
+    return AppDelegate::MakeMainMenu(InstallerLanguage::kEn,
+                                     {.about = [this] { app_.OrderFrontStandardAboutPanel(); },
+                                      .uninstall = [this] { delegate_.log.push_back("uninstall"); },
+                                      .quit = [this] { app_.Terminate(); }});
+  }
+
   QtImageLibrary images_;
   RecordingDelegate delegate_;
   std::vector<int> exits_;
@@ -150,11 +138,11 @@ TEST_F(QtApplicationTest, RunLaunchesTheDelegateFromTheLoopAndTerminateEndsWithZ
 }
 
 TEST_F(QtApplicationTest, KeyEquivalentsFireTheirActionsWhileTheWindowIsActive) {
-  app_.SetMainMenu(AppMenu(&delegate_));
+  app_.SetMainMenu(AppMenu());
   auto window = ShowWindow();
   QWidget* widget = Widget(*window);
   QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"handleUninstall:"}));
+  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"uninstall"}));
   QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier);  // not the shortcut
   QTest::keyClick(widget, Qt::Key_Q);
   EXPECT_EQ(delegate_.log.size(), 1u);
@@ -164,10 +152,14 @@ TEST_F(QtApplicationTest, KeyEquivalentsFireTheirActionsWhileTheWindowIsActive) 
 }
 
 TEST_F(QtApplicationTest, ANewMenuReplacesTheOldShortcutsAsAWhole) {
-  app_.SetMainMenu(AppMenu(&delegate_));
+  app_.SetMainMenu(AppMenu());
   auto window = ShowWindow();
+  MenuItem quit;
+  quit.title = "Quit";
+  quit.action = [this] { app_.Terminate(); };
+  quit.key_equivalent = "w";
   Menu only_quit;
-  only_quit.AddItemWithTitle("Quit", "terminate:", "w");
+  only_quit.AddItem(quit);
   app_.SetMainMenu(only_quit);
   QTest::keyClick(Widget(*window), Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
   QTest::keyClick(Widget(*window), Qt::Key_Q, Qt::ControlModifier);
@@ -179,15 +171,15 @@ TEST_F(QtApplicationTest, ANewMenuReplacesTheOldShortcutsAsAWhole) {
 
 TEST_F(QtApplicationTest, AWindowMadeAfterTheMenuHasItsShortcutsToo) {
   auto early = ShowWindow();
-  app_.SetMainMenu(AppMenu(&delegate_));
+  app_.SetMainMenu(AppMenu());
   early.reset();
   auto late = ShowWindow();
   QTest::keyClick(Widget(*late), Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"handleUninstall:"}));
+  EXPECT_EQ(delegate_.log, (std::vector<std::string>{"uninstall"}));
 }
 
 TEST_F(QtApplicationTest, ThePopupListsTheApplicationMenuWithShortcuts) {
-  app_.SetMainMenu(AppMenu(&delegate_));
+  app_.SetMainMenu(AppMenu());
   ASSERT_NE(app_.popup_menu(), nullptr);
   std::vector<std::string> rows;
   for (QAction* action : app_.popup_menu()->actions()) {
@@ -207,7 +199,7 @@ TEST_F(QtApplicationTest, ThePopupListsTheApplicationMenuWithShortcuts) {
 }
 
 TEST_F(QtApplicationTest, RightClickAndF10OpenTheMenu) {
-  app_.SetMainMenu(AppMenu(&delegate_));
+  app_.SetMainMenu(AppMenu());
   auto window = ShowWindow();
   QWidget* widget = Widget(*window);
   QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(300, 300),

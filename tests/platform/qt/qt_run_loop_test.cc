@@ -63,9 +63,9 @@ TEST(QtDispatchTest, GlobalWorkRunsOnAWorkerThread) {
   EXPECT_NE(worker, std::this_thread::get_id());
 }
 
-TEST(QtDispatchTest, BlockedWorkDoesNotHoldBackAWatchdog) {
-  // The uninstall job waits on a command while the runner's watchdog must still
-  // fire: the two need threads of their own.
+TEST(QtDispatchTest, BlockedWorkDoesNotHoldBackOtherWork) {
+  // The uninstall job may wait on a command for long; other work must still
+  // get a thread of its own.
   QtHarness h;
   std::atomic<bool> release{false};
   std::atomic<bool> watchdog{false};
@@ -75,19 +75,10 @@ TEST(QtDispatchTest, BlockedWorkDoesNotHoldBackAWatchdog) {
   h.queues.GlobalAsync(QosClass::kUserInitiated, [&] {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
-  h.queues.GlobalAsyncAfter(QosClass::kDefault, 0.05, [&] { watchdog = true; });
+  h.queues.GlobalAsync(QosClass::kDefault, [&] { watchdog = true; });
   const bool fired = h.RunUntil([&] { return watchdog.load(); }, 10);
   release = true;
   EXPECT_TRUE(fired);
-}
-
-TEST(QtDispatchTest, DestructionDropsDelayedWorkNotYetDue) {
-  auto ran = std::make_shared<std::atomic<bool>>(false);
-  {
-    QtDispatch queues;
-    queues.GlobalAsyncAfter(QosClass::kDefault, 3600, [ran] { *ran = true; });
-  }  // must not wait an hour
-  EXPECT_FALSE(*ran);
 }
 
 TEST(QtDispatchTest, MainWorkOfADestroyedDispatcherNeverRuns) {
