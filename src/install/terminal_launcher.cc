@@ -106,7 +106,8 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
   return text;
 }
 
-std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop) {
+std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop,
+                                                                 TerminalListener listener) {
   const std::string command = InstallCommand(InstallScriptURL());
   const std::string install_id = InstallID(desktop.clock().SecondsSince1970());
   const std::string script_path = ScriptPath(desktop.temp_directory(), install_id);
@@ -140,8 +141,12 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, 
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
-  // A failed open shows as a run that never ends.
-  desktop.terminal().Open(TerminalRun{install_id, script_path});
+  status = desktop.terminal().Open(TerminalRun{install_id, script_path}, std::move(listener));
+  if (!status.ok()) {
+    RemoveRunFiles(fs, desktop.temp_directory(), install_id);
+    ShowFailure(l, desktop, status, command);
+    return std::nullopt;
+  }
   return Handle{StatusFile{status_path, created.identity}, install_id};
 }
 

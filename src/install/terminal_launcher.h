@@ -84,7 +84,8 @@ class TerminalLauncher {
   // removes what this launch made, shows the failure alert (title, the error and
   // the install command to run by hand, one "Got it" button) and returns
   // nullopt. A failed check makes nothing and starts nothing.
-  static std::optional<Handle> Launch(const L10n& l, Desktop& desktop);
+  static std::optional<Handle> Launch(const L10n& l, Desktop& desktop,
+                                      TerminalListener listener = nullptr);
 
   // The failure alert of a launch, for a run the terminal did not take up after
   // all (`error` says why). Modal; returns when it is dismissed.

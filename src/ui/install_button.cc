@@ -106,12 +106,16 @@ Node InstallerView::InstallButton(const L10n& l) {
 void InstallerView::TriggerInstall() {
   if (!install_state_.is_idle()) return;
   // On failure the launch has shown its own alert; nothing else changes.
+  WeakAnchor<InstallerView>::Ref weak = anchor_.Weak();
   std::optional<TerminalLauncher::Handle> handle =
-      TerminalLauncher::Launch(L10n(language_), desktop_);
+      TerminalLauncher::Launch(L10n(language_), desktop_, [weak](const TerminalReport& report) {
+        if (InstallerView* self = weak.Get()) self->OnTerminalReport(report);
+      });
   if (!handle) return;
   // The ID first, so that a success can always close this run's window.
   current_install_id_ = handle->install_id;
   const StatusFile status_file = handle->status_file;
+  current_status_file_ = status_file;
   Animate(view::Animation::EaseInOut(0.25),
           [&] { install_state_ = InstallState::Installing(status_file.path); });
   StartPolling(status_file);
@@ -148,7 +152,42 @@ void InstallerView::StartPolling(const StatusFile& status_file) {
       });
 }
 
+void InstallerView::OnTerminalReport(const TerminalReport& report) {
+  // Only the run in progress counts: an older run's window closed later
+  // changes nothing.
+  if (!install_state_.is_installing() || report.install_id != current_install_id_ ||
+      !current_status_file_) {
+    return;
+  }
+  FileSystem& fs = desktop_.file_system();
+  switch (report.kind) {
+    case TerminalReport::Kind::kStarted:
+      return;
+    case TerminalReport::Kind::kScriptEnded:
+    case TerminalReport::Kind::kGone: {
+      // The same decision as a poll tick, taken now; a run that ended without
+      // writing a result (closed, killed, a full /tmp) counts as failed.
+      const StatusCheck check = CheckStatusFileAfterRunEnded(fs, *current_status_file_);
+      if (report.kind == TerminalReport::Kind::kGone) {
+        TerminalLauncher::RemoveRunFiles(fs, desktop_.temp_directory(), report.install_id);
+      }
+      FinishRun(check.exit_code);
+      return;
+    }
+    case TerminalReport::Kind::kNotStarted: {
+      if (poll_timer_) poll_timer_->Invalidate();
+      TerminalLauncher::RemoveRunFiles(fs, desktop_.temp_directory(), report.install_id);
+      Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
+      TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, Status::Error(report.reason));
+      return;
+    }
+  }
+}
+
 void InstallerView::FinishRun(int64_t exit_code) {
+  // A poll tick and the terminal's report may both find the result.
+  if (!install_state_.is_installing()) return;
+  if (poll_timer_) poll_timer_->Invalidate();
   Animate(view::Animation::EaseInOut(0.3), [&] {
     install_state_ = exit_code == 0 ? InstallState::Succeeded() : InstallState::Failed(exit_code);
   });

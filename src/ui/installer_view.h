@@ -96,6 +96,9 @@ class InstallerView {
   void StartPolling(const StatusFile& status_file);
   // The outcome a poll tick found, run from the main queue.
   void FinishRun(int64_t exit_code);
+  // What the terminal says of a run: its end decides it at once, a run that
+  // never started goes back to the install form with the launch alert.
+  void OnTerminalReport(const TerminalReport& report);
 
   // The language toggle (language_toggle.cc).
   view::Node LanguageToggle();
@@ -113,6 +116,7 @@ class InstallerView {
   InstallState install_state_;
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
+  std::optional<StatusFile> current_status_file_;  // of current_install_id_
   // The poll timer and the work it queues hold the view through this. Last, so
   // it is cut first.
   WeakAnchor<InstallerView> anchor_{this};

@@ -31,7 +31,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
-from installer_e2e import (IDLE_TITLE, WINDOW_TITLE, Session, check_uninstalled,  # noqa: E402
+from installer_e2e import (IDLE_TITLE, INSTALL_ID as INSTALL_ID_PATTERN,  # noqa: E402
+                           SUCCESS_TITLE, WINDOW_TITLE, Session, check_uninstalled, remote_script,
                            close_outcome_and_exit, confirm_uninstall_shown,
                            driver_arguments, install_fake_product, run_in_session)
 from waiting import check, wait_for  # noqa: E402
@@ -172,49 +173,97 @@ def case_tmp_other_owner(s, user):
 
 # --- 2. the terminal cannot start ---
 
-def terminal_cannot_start(s, terminal):
-    """No terminal on PATH and $TERMINAL set to `terminal`."""
+def terminal_cannot_start(s, terminal, at_once):
+    """No terminal on PATH and $TERMINAL set to `terminal`: the launch alert with
+    its reason and the command, the install form back, nothing left in /tmp.
+    `at_once`: no terminal is found, so no run starts at all; else the terminal
+    starts but never runs the launcher, and the alert comes after its 10 s."""
     empty_bin = os.path.join(s.root, "bin")
     os.mkdir(empty_bin)
     s.start_display()
     window = s.launch(env_overrides={"PATH": empty_bin, "TERMINAL": terminal})
     mark = len(s.trace())
     s.key(window, "Return")
-    started = s.wait_trace("the run to start", lambda l: l.startswith("state installing("), mark)
-    status_path = re.match(r"state installing\((.*)\)$", s.trace()[started]).group(1)
-    install_id = os.path.basename(status_path)[:-len(".status")]
-    s.install_ids.add(install_id)
-    s.wait_button("Installing · see logs in Terminal", started)
-
-    let_ticks_pass()
-    check(last_state(s).startswith("state installing("), "the run ended: %r" % last_state(s))
-    check(not [l for l in s.trace()[started:] if l.startswith("alert ")], "an alert came up")
+    shown = s.wait_line(LAUNCH_ALERT, mark)
+    states = [l for l in s.trace()[mark:shown] if l.startswith("state ")]
+    if at_once:
+        check(states == [], "the state changed: %r" % states)
+        reason = r"No terminal program found \(set \$TERMINAL.*"
+    else:
+        check(len(states) == 2 and states[0].startswith("state installing(") and
+              states[1] == "state idle", "states before the alert: %r" % states)
+        s.install_ids.add(INSTALL_ID_PATTERN.search(states[0]).group(0))
+        reason = re.escape(terminal) + ": the terminal did not start the run"
+    text = s.trace()[shown + 1]
+    manual = "  Please run this command manually in Terminal:  " + INSTALL_COMMAND
+    check(text.startswith("detail ") and text.endswith(manual) and
+          re.fullmatch(reason, text[len("detail "):-len(manual)]), "the alert's text: %r" % text)
+    s.key(s.alert_window(), "Return")
+    s.wait_line("answer 1000", shown)
+    check(s.button()[4] == IDLE_TITLE, "the button reads %r" % (s.button(),))
+    check(last_state(s) == "state idle", "state: %r" % last_state(s))
     check(not s.terminal_windows(), "a terminal opened")
-
-    # The window still answers: the uninstall shortcut shows its confirmation,
-    # Escape dismisses it, and nothing changes.
-    alert, shown = confirm_uninstall_shown(s, window)
-    s.key(alert, "Escape")
-    s.wait_line("answer 1001", shown)
-    check(last_state(s).startswith("state installing("), "state: %r" % last_state(s))
-
-    # And it still polls: a status written by hand ends the run.
-    fd = os.open(status_path, os.O_WRONLY | os.O_NOFOLLOW | os.O_TRUNC)
-    os.write(fd, b"5\n")
-    os.close(fd)
-    failed = s.wait_line("state failed(5)", shown)
-    s.wait_button("Install failed (exit code 5) · retry", failed)
+    for install_id in s.install_ids:
+        s.check_run_files_gone(install_id)
+    made = [n for n in os.listdir("/tmp") if n.startswith("zelvo-install-") and
+            any(n.startswith(i) for i in s.install_ids)]
+    check(not made, "left in /tmp: %r" % made)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
 
 def case_terminal_missing(s, user):
-    terminal_cannot_start(s, "/nonexistent/terminal")
+    terminal_cannot_start(s, "/nonexistent/terminal", at_once=True)
 
 
 def case_terminal_dies_at_once(s, user):
     # Found and started, but it ends before it could run anything.
-    terminal_cannot_start(s, "/bin/false")
+    terminal_cannot_start(s, "/bin/false", at_once=False)
+
+
+def case_terminal_closed_mid_run(s, user):
+    # The user closes the terminal while the remote script still runs: the run's
+    # shell gets its hang-up, and the run ends as failed with 129 at once, its
+    # files gone; a retry is possible.
+    marker = os.path.join(s.root, "remote-running")
+    s.start_display()
+    s.start_server(held_remote_script(marker, os.path.join(s.root, "never"), 0))
+    window = s.launch()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.trace())
+    for terminal, run in s.terminal_windows().items():
+        if run == install_id:
+            s.xdotool("windowkill", terminal)
+    failed = s.wait_line("state failed(129)", mark)
+    s.wait_button("Install failed (exit code 129) · retry", failed)
+    check(not [l for l in s.trace()[mark:] if l.startswith("alert ")], "an alert came up")
+    s.check_run_files_gone(install_id)
+    x, y, w, h, _ = s.button()
+    wx, wy, _, _ = s.geometry(window)
+    s.click(wx + x + w // 2, wy + y + h // 2)
+    s.wait_line("state idle", failed)
+    s.key(window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_tmp_noexec(s, user):
+    # A hardened /tmp that runs nothing: the script still runs, through bash.
+    s.start_display()
+    marker = os.path.join(s.root, "remote-ran")
+    s.start_server(remote_script(marker, 0))
+    setup = ['mount -t tmpfs -o mode=1777,noexec zelvo-e2e-tmp /tmp && exec "$@"', "sh"]
+    window = s.launch(prefix=["unshare", "--mount", "--propagation", "private", "--", "sh",
+                              "-c", *setup])
+    app_tmp = "/proc/%d/root/tmp" % s.app.pid
+    check(os.statvfs(app_tmp).f_flag & os.ST_NOEXEC, "the app's /tmp is not noexec")
+    mark = len(s.trace())
+    s.key(window, "Return")
+    done = s.wait_line("state succeeded", mark)
+    check(os.path.exists(marker), "the remote script did not run")
+    s.wait_button(SUCCESS_TITLE, done)
+    s.key(window, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
 
 
 # --- 3. the status file deleted or garbled mid-run ---
@@ -508,6 +557,8 @@ CASES = {
     "tmp_other_owner": (case_tmp_other_owner, True, True),
     "terminal_missing": (case_terminal_missing, False, False),
     "terminal_dies_at_once": (case_terminal_dies_at_once, False, False),
+    "terminal_closed_mid_run": (case_terminal_closed_mid_run, False, False),
+    "tmp_noexec": (case_tmp_noexec, False, True),
     "stop_tool_hangs": (case_stop_tool_hangs, False, False),
     "home_entry_undeletable": (case_home_entry_undeletable, True, False),
     "stop_tool_hangs_quit": (case_stop_tool_hangs_quit, False, False),

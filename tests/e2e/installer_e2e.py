@@ -37,6 +37,9 @@ WINDOW_TITLE = "Zelvo Installer"
 IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
 INSTALL_ID = re.compile(r"zelvo-install-\d+")
+# Terminals whose windows belong to a server on the session bus.
+SESSION_BUS_TERMINALS = ("gnome-terminal",)
+SKIP = 77  # CTest's SKIP_RETURN_CODE
 # Generous: only to end a hung test, never to measure anything.
 
 
@@ -59,6 +62,8 @@ class Session:
         self._xvfb = None
         # (uid, gid) to run the app as, without supplementary groups; None: as the test.
         self.app_user = None
+        # The run's terminal ($TERMINAL).
+        self.terminal = "xterm"
 
     # --- the world ---
 
@@ -97,7 +102,7 @@ class Session:
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "DISPLAY": self.display,
             "HOME": self.home,
-            "TERMINAL": "xterm",
+            "TERMINAL": self.terminal,
             "LANG": "C.UTF-8",
             "LANGUAGE": "en_US",
             "XDG_RUNTIME_DIR": self.runtime,
@@ -118,6 +123,10 @@ class Session:
         user = {}
         if self.app_user is not None:
             user = {"user": self.app_user[0], "group": self.app_user[1], "extra_groups": []}
+        if self.terminal in SESSION_BUS_TERMINALS:
+            # Its windows come from a server that the session bus starts, with
+            # the bus's environment: the bus starts with the display set.
+            prefix = ["dbus-run-session", "--", *prefix]
         self.app = subprocess.Popen([*prefix, self.app_path], env=env, cwd=self.root,
                                     stdout=self.app_log, stderr=subprocess.STDOUT,
                                     start_new_session=True, **user)
@@ -328,11 +337,24 @@ def install_succeeds(s, size):
     check("state failed" not in " ".join(s.trace()), "a failure was shown")
     # The script has ended, the terminal stays open until the installer closes it.
     check(install_id in s.terminal_windows().values(), "the terminal closed by itself")
+    # Another program's window that names the run is none of the installer's business.
+    bystander = subprocess.Popen(["xterm", "-T", "notes about %s.command" % install_id, "-e",
+                                  "sleep", "600"], env={**os.environ, "DISPLAY": s.display},
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+    try:
+        wait_for("the bystander's window", lambda: s.windows("^notes about "))
 
-    s.key(window, "Return")
-    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
-    wait_for("the terminal of %s to close" % install_id,
-             lambda: install_id not in s.terminal_windows().values())
+        s.key(window, "Return")
+        check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+        wait_for("the terminal of %s to close" % install_id,
+                 lambda: install_id not in [i for w, i in s.terminal_windows().items()
+                                            if w not in s.windows("^notes about ")])
+        check(bystander.poll() is None and s.windows("^notes about "),
+              "another program's window was closed")
+    finally:
+        bystander.kill()
+        bystander.wait()
     s.check_run_files_gone(install_id)
 
 
@@ -514,13 +536,19 @@ def driver_arguments(cases):
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
+    parser.add_argument("--terminal", default="xterm", help="the run's terminal ($TERMINAL)")
     parser.add_argument("case", choices=sorted(cases))
     return parser.parse_args()
 
 
 def main():
     args = driver_arguments(CASES)
-    return run_in_session(Session(os.path.abspath(args.app)), CASES[args.case], args.verbose)
+    if not shutil.which(args.terminal):
+        print("SKIP: the terminal %s is not installed" % args.terminal)
+        return SKIP
+    session = Session(os.path.abspath(args.app))
+    session.terminal = args.terminal
+    return run_in_session(session, CASES[args.case], args.verbose)
 
 
 if __name__ == "__main__":

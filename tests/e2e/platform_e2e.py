@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of the platform layer on a private Xvfb display (no window
-manager): the terminal stand-in (a .command file opens in xterm, named through
-$TERMINAL, which takes the title the script sets and stays open; the
-window-closing script closes exactly the windows whose name contains the text)
-and the application's window (closing it ends the application with status 0).
+manager): the application's window (closing it ends the application with
+status 0). The run's terminal is tested through the installer itself
+(installer_e2e.py).
 
 Usage: platform_e2e.py --probe PATH CASE    (CASE: see CASES at the end)
 
@@ -17,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
@@ -28,34 +26,12 @@ import xvfb  # noqa: E402
 WINDOW_TITLE = "Zelvo Installer"
 
 
-def process_gone(pid):
-    """True once `pid` has ended (a zombie that nobody reaps counts as ended)."""
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
-    except FileNotFoundError:
-        return True
-
-
-def live_children_of(pid):
-    """The children of `pid` that still run. A child that ended before xterm was
-    ready to hear of it can stay a zombie of a held xterm: it has ended too."""
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(c) for c in f.read().split() if not process_gone(int(c))]
-    except FileNotFoundError:
-        return []
-
-
 class Session:
     def __init__(self, probe):
         self.probe = probe
         self.root = tempfile.mkdtemp(prefix="zelvo-platform-e2e-")
         self.server = xvfb.start(log=open(os.path.join(self.root, "xvfb.log"), "w"))
         env = self.server.env()
-        # These cases need xterm (its title handling, its WM_CLASS) whatever the
-        # machine's default terminal is.
-        env["TERMINAL"] = "xterm"
         env["QT_QPA_PLATFORM"] = "xcb"
         env["XDG_RUNTIME_DIR"] = self.root
         # Qt keeps process-lifetime caches that a sanitizer build would report.
@@ -97,63 +73,6 @@ class Session:
                      if "xterm" in line or "zelvo-install" in line]
         return "windows %r; terminal processes %r" % (names, terminals)
 
-    def xterm(self, title):
-        child = subprocess.Popen(["xterm", "-T", title, "-e", "sleep", "600"], env=self.env,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        self.children.append(child)
-        # Named first, ready for WM_DELETE_WINDOW a moment later: wait for both.
-        window = wait_for("the window " + title, lambda: self.windows_named(title))[0]
-        wait_for("the window %s to take WM_DELETE_WINDOW" % title,
-                 lambda: "WM_DELETE_WINDOW" in self.xprop(window, "WM_PROTOCOLS"))
-        return child
-
-
-def terminal_opens_and_closes(s):
-    run_id = "zelvo-install-%d%d" % (os.getpid(), time.time_ns() % 1000000)
-    marker = os.path.join(s.root, "script-ran")
-    script = os.path.join(s.root, run_id + ".command")
-    with open(script, "w") as f:
-        f.write("#!/bin/bash\n"
-                "printf '\\033]0;%s\\007'\n"
-                "echo \"✓ Install complete.\"\n"
-                "echo ran > '%s'\n"
-                "exit 0" % (run_id, marker))
-    os.chmod(script, 0o755)
-
-    status, _ = s.run_probe("open", script)
-    check(status == 0, "OpenFile answered false")
-    # Until the script runs, xterm names the window after the script's file,
-    # which holds the run ID too: wait for the exact title.
-    title = "^%s$" % run_id
-    window = wait_for("the terminal titled by the script", lambda: s.windows_named(title))[0]
-    wait_for("the terminal to take WM_DELETE_WINDOW",
-             lambda: "WM_DELETE_WINDOW" in s.xprop(window, "WM_PROTOCOLS"))
-    wait_for("the script to run", lambda: os.path.exists(marker))
-    check("XTerm" in s.xprop(window, "WM_CLASS"), "the terminal is not xterm")
-    names = s.xprop(window, "WM_NAME", "_NET_WM_NAME")
-    check(names.count('"%s"' % run_id) == 2, "window names: " + names)
-    terminal = int(s.xdotool("getwindowpid", window))
-    # The script has ended; the window stays, under the title it set.
-    wait_for("the script to end", lambda: not live_children_of(terminal))
-    check(not process_gone(terminal), "the terminal closed when the script ended")
-    check(s.windows_named(title) == [window], "the held window lost its title")
-
-    bystander_title = "bystander-%d" % os.getpid()
-    bystander = s.xterm(bystander_title)
-    second = s.xterm("copy of " + run_id + " - second")
-
-    status, asked = s.run_probe("close-windows", run_id)
-    check(status == 0 and asked == "2", "windows asked to close: %r" % asked)
-    wait_for("the run's terminal to exit", lambda: process_gone(terminal))
-    second.wait(timeout=TIMEOUT)
-    check(not s.windows_named(run_id), "a matching window is still there")
-    check(bystander.poll() is None, "the bystander terminal was closed")
-    check(s.windows_named(bystander_title), "the bystander's window is gone")
-
-    status, asked = s.run_probe("close-windows", run_id)
-    check(status == 0 and asked == "0", "a second close found windows: %r" % asked)
-
 
 def start_window(s):
     app = subprocess.Popen([s.probe, "window"], env=s.env, stdin=subprocess.DEVNULL,
@@ -194,7 +113,6 @@ def window_closed_by_window_system_ends_app(s):
 
 
 CASES = {
-    "terminal_opens_and_closes": terminal_opens_and_closes,
     "window_close_control_ends_app": window_close_control_ends_app,
     "window_closed_by_window_system_ends_app": window_closed_by_window_system_ends_app,
 }

@@ -1,17 +1,12 @@
 // A small program that puts the platform layer in front of a real X server, for
 // the end-to-end tests (platform_e2e.py):
 //
-//   platform_probe open FILE          QtTerminal::Open of a run with that script;
-//                                     status 0 if started
-//   platform_probe close-windows NAME QtTerminal::Close of the run with the ID
-//                                     NAME; prints how many windows it asked
 //   platform_probe window             the installer's window (520 × 520, as the
 //                                     application makes it) on a QtApplication
 //                                     whose delegate ends it with the last window;
 //                                     prints "ready" once the window is shown
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QPainter>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +17,6 @@
 #include "app/installer_identity.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
-#include "platform/qt/qt_terminal.h"
 
 namespace {
 
@@ -51,7 +45,7 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: platform_probe open FILE | close-windows NAME | window\n");
+  std::fprintf(stderr, "usage: platform_probe window\n");
   return 2;
 }
 
@@ -60,17 +54,6 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
-  if (mode == "open" && argc == 3) {
-    QCoreApplication app(argc, argv);
-    return zelvo::QtTerminal().Open(zelvo::TerminalRun{"", argv[2]}) ? 0 : 1;
-  }
-  if (mode == "close-windows" && argc == 3) {
-    QCoreApplication app(argc, argv);
-    zelvo::QtTerminal terminal;
-    terminal.Close(zelvo::TerminalRun{argv[2], ""});
-    std::printf("%d\n", terminal.last_windows_asked());
-    return 0;
-  }
   if (mode == "window" && argc == 2) {
     QApplication app(argc, argv);
     zelvo::QtImageLibrary images;

@@ -109,11 +109,17 @@ TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
       std::string::npos);
 }
 
-TEST_F(LaunchTest, AFailedOpenStillReturnsTheHandle) {
-  terminal_.open_result = false;
-  EXPECT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+// No terminal to run it in: the launch alert with the terminal's error and the
+// command, and nothing left in /tmp.
+TEST_F(LaunchTest, ATerminalThatCannotStartFailsTheLaunchAndRemovesBothFiles) {
+  terminal_.open_result = Status::Error("No terminal program found");
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
   EXPECT_EQ(terminal_.runs_opened().size(), 1u);
-  EXPECT_TRUE(alerts_.alerts_shown().empty());
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind("No terminal program found\n\n", 0),
+            0u);
+  EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.ends_with("\n\n" + Command()));
+  EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
 // Whatever another user planted at the status path makes the launch fail with

@@ -1,5 +1,7 @@
 #include "ui/installer_view.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -469,6 +471,116 @@ TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
   loop_.RunMainQueue();
   EXPECT_EQ(content_.host, nullptr);
   EXPECT_THAT(application_.activations(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zelvo::testing
+
+namespace zelvo::testing {
+namespace {
+
+// What the terminal tells of a run decides it without waiting for the poll.
+class InstallerViewTerminalTest : public InstallerViewFixture {
+ protected:
+  static TerminalReport Said(const std::string& id, TerminalReport::Kind kind, int status = 0,
+                             const std::string& reason = "") {
+    return TerminalReport{id, kind, status, reason};
+  }
+  std::string Start() {
+    Show();
+    const std::string id = CurrentInstallID();
+    EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+    EXPECT_TRUE(state().is_installing());
+    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kStarted)));
+    return id;
+  }
+  bool RunFileExists(const std::string& id, const char* ext) const {
+    return access((temp_.path() + "/" + id + ext).c_str(), F_OK) == 0;
+  }
+};
+
+TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
+  struct Case {
+    const char* status_contents;  // empty: the script could not write it
+    InstallState expected;
+  };
+  const Case cases[] = {
+      {"0\n", InstallState::Succeeded()},
+      {"3\n", InstallState::Failed(3)},
+      {"", InstallState::Failed(129)},  // a full /tmp: the write failed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status_contents);
+    clock_.Advance(5);
+    const std::string id = Start();
+    WriteStatus(c.status_contents);
+    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kScriptEnded, 0)));
+    EXPECT_EQ(state(), c.expected);  // no tick of the poll was needed
+    EXPECT_FALSE(RunFileExists(id, ".status"));
+    EXPECT_FALSE(view().poll_timer()->IsValid());
+    loop_.Advance(5);
+    loop_.RunMainQueue();
+    EXPECT_EQ(state(), c.expected);
+    EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
+  }
+}
+
+// The terminal closed, or its shell killed, before the script wrote a result:
+// failed with a hang-up's 129, both run files gone, and a retry possible.
+TEST_F(InstallerViewTerminalTest, ARunWhoseShellIsGoneFailsWith129) {
+  const std::string id = Start();
+  ASSERT_TRUE(RunFileExists(id, ".command"));
+  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Failed(129));
+  EXPECT_FALSE(RunFileExists(id, ".command"));
+  EXPECT_FALSE(RunFileExists(id, ".status"));
+  Settle();
+  EXPECT_TRUE(ShowsText("Install failed (exit code 129) · retry"));
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_TRUE(state().is_idle());
+}
+
+// A result written just before the window went still counts.
+TEST_F(InstallerViewTerminalTest, AResultWrittenBeforeTheShellWentCounts) {
+  const std::string id = Start();
+  WriteStatus("0\n");
+  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Succeeded());
+}
+
+// No terminal took the run up: the launch alert, back to the install form,
+// nothing left in /tmp and nothing polled any more.
+TEST_F(InstallerViewTerminalTest, ARunNeverStartedShowsTheLaunchAlert) {
+  Show();
+  const std::string id = CurrentInstallID();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_TRUE(terminal_.Report(
+      {id, TerminalReport::Kind::kNotStarted, 0, "/usr/bin/xterm: the terminal did not start"}));
+  EXPECT_TRUE(state().is_idle());
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
+  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind(
+                "/usr/bin/xterm: the terminal did not start\n\n", 0),
+            0u);
+  EXPECT_FALSE(RunFileExists(id, ".command"));
+  EXPECT_FALSE(RunFileExists(id, ".status"));
+  EXPECT_FALSE(view().poll_timer()->IsValid());
+}
+
+// An older run's window closed later says nothing about the run in progress.
+TEST_F(InstallerViewTerminalTest, AnOlderRunsReportsChangeNothing) {
+  const std::string old_id = Start();
+  WriteStatus("2\n");
+  ASSERT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kScriptEnded, 2)));
+  ASSERT_EQ(state(), InstallState::Failed(2));
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));  // retry
+  clock_.Advance(10);
+  const std::string new_id = CurrentInstallID();
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  ASSERT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
+  EXPECT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
+  EXPECT_TRUE(RunFileExists(new_id, ".status"));
 }
 
 }  // namespace

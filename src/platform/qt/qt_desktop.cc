@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#ifdef __APPLE__
+#include "platform/qt/qt_terminal.h"
+#else
+#include "platform/linux/linux_terminal.h"
+#endif
+
 namespace zelvo {
 
 std::unique_ptr<QtDesktop> QtDesktop::Create(Options options) {
@@ -11,8 +17,14 @@ std::unique_ptr<QtDesktop> QtDesktop::Create(Options options) {
 QtDesktop::QtDesktop(Options options)
     : images_(std::move(options.images)),
       alerts_(&run_loop_),
-      application_(std::move(options.identity), &images_),
-      terminal_(std::move(options.window_closing_script)) {}
+      application_(std::move(options.identity), &images_) {
+#ifdef __APPLE__
+  terminal_ = std::make_unique<QtTerminal>(std::move(options.window_closing_script));
+#else
+  terminal_ =
+      std::make_unique<LinuxTerminal>(run_loop_, dispatch_, LinuxTerminal::FromEnvironment());
+#endif
+}
 
 QtDesktop::~QtDesktop() = default;
 

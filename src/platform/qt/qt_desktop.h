@@ -1,6 +1,7 @@
 #ifndef ZELVO_PLATFORM_QT_QT_DESKTOP_H_
 #define ZELVO_PLATFORM_QT_QT_DESKTOP_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,7 @@
 #include "platform/qt/qt_environment.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_run_loop.h"
-#include "platform/qt/qt_terminal.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 
@@ -30,8 +31,9 @@ class QtDesktop final : public Desktop {
     ApplicationIdentity identity;
     // Where the named images come from.
     QtImageLibrary::Options images;
-    // The AppleScript that closes a run's terminal window (macOS only).
-    QtTerminal::WindowClosingScript window_closing_script;
+    // The AppleScript that closes a run's terminal window (macOS only; on Linux
+    // the run's terminal is LinuxTerminal, set up from the environment).
+    std::function<std::string(const std::string& install_id)> window_closing_script;
   };
 
   static std::unique_ptr<QtDesktop> Create(Options options);
@@ -41,7 +43,7 @@ class QtDesktop final : public Desktop {
 
   QtApplication& application() override { return application_; }
   AlertPresenter& alerts() override { return alerts_; }
-  QtTerminal& terminal() override { return terminal_; }
+  Terminal& terminal() override { return *terminal_; }
   QtRunLoop& run_loop() override { return run_loop_; }
   QtDispatch& dispatch() override { return dispatch_; }
   NotificationCenter& notifications() override { return notifications_; }
@@ -61,7 +63,7 @@ class QtDesktop final : public Desktop {
   QtDispatch dispatch_;
   QtAlertPresenter alerts_;
   QtApplication application_;
-  QtTerminal terminal_;
+  std::unique_ptr<Terminal> terminal_;  // reports through the run loop and queues above
   QtEnvironment environment_;
   NotificationCenter notifications_;
 };

@@ -1,0 +1,200 @@
+#include "platform/linux/run_channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+namespace zelvo {
+namespace {
+
+constexpr std::string_view kLauncher =
+    "# Runs one install script in this terminal and reports to the installer\n"
+    "# over the run channel in $1 (see run_channel.h).\n"
+    "trap '' PIPE\n"
+    "exec 3>\"$1/events\" 4<\"$1/control\" || exit 1\n"
+    "echo started >&3 2>/dev/null\n"
+    "trap - PIPE\n"
+    "/bin/bash -- \"$2\" 3>&- 4<&-\n"
+    "status=$?\n"
+    "trap '' PIPE\n"
+    "echo \"ended $status\" >&3 2>/dev/null\n"
+    "IFS= read -r reply <&4\n"
+    "if [ \"$reply\" = close ]; then exit 0; fi\n"
+    "exec 3>&- 4<&-\n"
+    "while :; do sleep 3600; done\n";
+
+void CloseIfOpen(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+Status WriteNewFile(const std::string& path, std::string_view contents) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Status::FromErrno(path, errno);
+  while (!contents.empty()) {
+    const ssize_t n = write(fd, contents.data(), contents.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      return Status::FromErrno(path, err);
+    }
+    contents.remove_prefix(static_cast<size_t>(n));
+  }
+  if (close(fd) != 0) return Status::FromErrno(path, errno);
+  return Status::Ok();
+}
+
+// Removes what Create made in `dir`; entries that are not there are skipped.
+void RemoveChannelDirectory(const std::string& dir) {
+  for (const char* name : {"/launcher", "/events", "/control"}) unlink((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+
+bool ParseRunEventLine(std::string_view line, RunEvent* event, int* exit_status) {
+  if (line == "started") {
+    *event = RunEvent::kStarted;
+    *exit_status = 0;
+    return true;
+  }
+  constexpr std::string_view kEnded = "ended ";
+  if (line.substr(0, kEnded.size()) != kEnded) return false;
+  std::string_view number = line.substr(kEnded.size());
+  int value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size() || value < 0 || value > 255) {
+    return false;
+  }
+  *event = RunEvent::kEnded;
+  *exit_status = value;
+  return true;
+}
+
+std::string_view RunChannel::LauncherText() { return kLauncher; }
+
+std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory, Status* error) {
+  std::string templ = base_directory;
+  if (templ.empty() || templ.back() != '/') templ += '/';
+  templ += "zelvo-run-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    *error = Status::FromErrno(templ, errno);
+    return nullptr;
+  }
+  const std::string dir = templ;
+  auto fail = [&](Status status) -> std::unique_ptr<RunChannel> {
+    RemoveChannelDirectory(dir);
+    *error = std::move(status);
+    return nullptr;
+  };
+  struct stat st;
+  if (lstat(dir.c_str(), &st) != 0) return fail(Status::FromErrno(dir, errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 07777) != 0700) {
+    return fail(Status::FromErrno(dir, EPERM));
+  }
+  for (const char* name : {"/events", "/control"}) {
+    const std::string path = dir + name;
+    if (mkfifo(path.c_str(), 0600) != 0) return fail(Status::FromErrno(path, errno));
+  }
+  if (Status s = WriteNewFile(dir + "/launcher", kLauncher); !s.ok()) return fail(s);
+
+  // The installer's ends: events for reading, without waiting for a writer;
+  // control for reading and writing, so that opening it never waits and the
+  // launcher sees end of file on it exactly when the installer is gone.
+  const int events = open((dir + "/events").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (events < 0) return fail(Status::FromErrno(dir + "/events", errno));
+  const int control = open((dir + "/control").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (control < 0) {
+    const int err = errno;
+    close(events);
+    return fail(Status::FromErrno(dir + "/control", err));
+  }
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int err = errno;
+    close(events);
+    close(control);
+    return fail(Status::FromErrno("pipe", err));
+  }
+  return std::unique_ptr<RunChannel>(new RunChannel(dir, events, control, wake[0], wake[1]));
+}
+
+RunChannel::RunChannel(std::string directory, int events_fd, int control_fd, int wake_read,
+                       int wake_write)
+    : directory_(std::move(directory)),
+      events_fd_(events_fd),
+      control_fd_(control_fd),
+      wake_read_(wake_read),
+      wake_write_(wake_write) {}
+
+RunChannel::~RunChannel() {
+  if (thread_.joinable()) {
+    const char byte = 0;
+    while (write(wake_write_, &byte, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+  }
+  CloseIfOpen(events_fd_);
+  CloseIfOpen(control_fd_);
+  CloseIfOpen(wake_read_);
+  CloseIfOpen(wake_write_);
+  RemoveChannelDirectory(directory_);
+}
+
+std::vector<std::string> RunChannel::LauncherCommand(const std::string& script_path) const {
+  return {"/bin/bash", directory_ + "/launcher", directory_, script_path};
+}
+
+void RunChannel::Watch(Listener listener) {
+  thread_ = std::thread([this, listener = std::move(listener)] { Run(listener); });
+}
+
+void RunChannel::RequestClose() {
+  constexpr std::string_view kClose = "close\n";
+  while (write(control_fd_, kClose.data(), kClose.size()) < 0 && errno == EINTR) {
+  }
+}
+
+void RunChannel::Run(Listener listener) {
+  std::string pending;
+  char buffer[256];
+  while (true) {
+    pollfd fds[2] = {{events_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;  // the channel is being destroyed
+    if (fds[0].revents == 0) continue;
+    const ssize_t n = read(events_fd_, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      listener(RunEvent::kGone, 0);
+      return;
+    }
+    if (n == 0) {
+      listener(RunEvent::kGone, 0);
+      return;
+    }
+    pending.append(buffer, static_cast<size_t>(n));
+    // A launcher writes two short lines; anything longer is not one of ours.
+    if (pending.size() > 64 && pending.find('\n') == std::string::npos) pending.clear();
+    for (auto newline = pending.find('\n'); newline != std::string::npos;
+         newline = pending.find('\n')) {
+      RunEvent event;
+      int exit_status = 0;
+      if (ParseRunEventLine(std::string_view(pending).substr(0, newline), &event, &exit_status)) {
+        listener(event, exit_status);
+      }
+      pending.erase(0, newline + 1);
+    }
+  }
+}
+
+}  // namespace zelvo

@@ -1,0 +1,87 @@
+#ifndef ZELVO_PLATFORM_LINUX_RUN_CHANNEL_H_
+#define ZELVO_PLATFORM_LINUX_RUN_CHANNEL_H_
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace zelvo {
+
+// What the launcher in the run's terminal reports, in this order: it started
+// (the terminal runs it), the script ended (with the script's exit status), and
+// the launcher is gone (it ended, or the terminal or its shell was closed or
+// killed). kGone always comes last, once.
+enum class RunEvent { kStarted, kEnded, kGone };
+
+// A private line between the installer and the launcher that one terminal runs
+// for one install. The channel is a directory made afresh by mkdtemp (mode 0700,
+// owned by the effective user, so no other user can open, replace or write into
+// anything in it) holding:
+//   launcher  the fixed bash text the terminal runs: /bin/bash launcher <dir> <script>
+//   events    a FIFO, launcher -> installer: "started\n", "ended <status>\n"
+//   control   a FIFO, installer -> launcher: "close\n" asks the launcher to end,
+//             and with it the terminal's window
+// The launcher runs the script with /bin/bash (so a noexec /tmp does not matter),
+// its standard input the terminal; the script does not inherit the channel.
+// After the script it waits for "close". If the installer is gone (end of file on
+// control) it leaves the window open for the user to read and close.
+// "Gone" needs no process ID: it is the end of file on events, when the last
+// copy of its writing end, the launcher's, closes.
+//
+// Owned by its user; any thread may create it. Watch's callback runs on the
+// channel's own thread; the destructor stops that thread (it must not run on
+// it), closes the channel and removes the directory with everything in it.
+class RunChannel {
+ public:
+  using Listener = std::function<void(RunEvent event, int exit_status)>;
+
+  // Makes the channel under `base_directory` ($XDG_RUNTIME_DIR, or /tmp): a new
+  // directory "zelvo-run-XXXXXX", the two FIFOs and the launcher, and opens the
+  // installer's ends of the FIFOs. Fails (nullptr, *error set) if any step does
+  // or if the new directory is not the user's own with mode 0700.
+  static std::unique_ptr<RunChannel> Create(const std::string& base_directory, Status* error);
+
+  ~RunChannel();
+  RunChannel(const RunChannel&) = delete;
+  RunChannel& operator=(const RunChannel&) = delete;
+
+  // The launcher's fixed text.
+  static std::string_view LauncherText();
+
+  const std::string& directory() const { return directory_; }
+
+  // What the terminal runs: /bin/bash <dir>/launcher <dir> <script_path>.
+  std::vector<std::string> LauncherCommand(const std::string& script_path) const;
+
+  // Starts the channel's thread, which calls `listener` for each event as it
+  // arrives. Call at most once.
+  void Watch(Listener listener);
+
+  // Asks the launcher to end. Harmless if it is gone.
+  void RequestClose();
+
+ private:
+  RunChannel(std::string directory, int events_fd, int control_fd, int wake_read, int wake_write);
+  void Run(Listener listener);
+
+  std::string directory_;
+  int events_fd_;
+  int control_fd_;
+  int wake_read_;
+  int wake_write_;
+  std::thread thread_;
+};
+
+// Parses one line of the events FIFO ("started", "ended 3"). Unknown lines give
+// false.
+bool ParseRunEventLine(std::string_view line, RunEvent* event, int* exit_status);
+
+}  // namespace zelvo
+
+#endif  // ZELVO_PLATFORM_LINUX_RUN_CHANNEL_H_

@@ -1,0 +1,273 @@
+#include "platform/linux/run_channel.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+
+extern char** environ;
+
+namespace zelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Report {
+  RunEvent event;
+  int exit_status;
+};
+
+// Collects the channel's events from its thread.
+class Inbox {
+ public:
+  RunChannel::Listener listener() {
+    return [this](RunEvent event, int status) {
+      std::lock_guard lock(mutex_);
+      reports_.push_back({event, status});
+      arrived_.notify_all();
+    };
+  }
+  // The next report, or nullopt after `timeout`.
+  std::optional<Report> Next(std::chrono::milliseconds timeout = 10s) {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, timeout, [this] { return !reports_.empty(); })) {
+      return std::nullopt;
+    }
+    Report report = reports_.front();
+    reports_.pop_front();
+    return report;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Report> reports_;
+};
+
+// Stands in for the terminal: runs the launcher command as a child with its own
+// process group, standard input from `stdin_path`.
+class FakeTerminal {
+ public:
+  FakeTerminal(const std::vector<std::string>& argv, const std::string& stdin_path = "/dev/null") {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    EXPECT_EQ(posix_spawn(&pid_, args[0], &actions, &attr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  ~FakeTerminal() {
+    if (pid_ > 0 && !exited_) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Closing the window: the terminal hangs up on its shell.
+  void HangUp() { kill(-pid_, SIGHUP); }
+  // Waits up to `timeout` for the launcher to end; its wait status, or nullopt.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return status;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+std::string WriteScript(const testing::TempDir& dir, const std::string& body) {
+  const std::string path = dir / "run.command";
+  std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
+  chmod(path.c_str(), 0600);  // not executable: the launcher runs it with bash
+  return path;
+}
+
+std::unique_ptr<RunChannel> MakeChannel(const testing::TempDir& dir) {
+  Status error;
+  auto channel = RunChannel::Create(dir.path(), &error);
+  EXPECT_TRUE(channel) << error.message();
+  return channel;
+}
+
+TEST(RunChannelTest, ReportsStartAndEndThenClosesWhenAsked) {
+  testing::TempDir dir;
+  const std::string script = WriteScript(dir, "exit 3");
+  auto channel = MakeChannel(dir);
+  ASSERT_TRUE(channel);
+  Inbox inbox;
+  channel->Watch(inbox.listener());
+  FakeTerminal terminal(channel->LauncherCommand(script));
+
+  auto started = inbox.Next();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->event, RunEvent::kStarted);
+  auto ended = inbox.Next();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->event, RunEvent::kEnded);
+  EXPECT_EQ(ended->exit_status, 3);
+
+  // The window stays until the installer asks; then the launcher ends at once.
+  EXPECT_FALSE(terminal.WaitForExit(300ms));
+  channel->RequestClose();
+  auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  auto gone = inbox.Next();
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->event, RunEvent::kGone);
+}
+
+TEST(RunChannelTest, TerminalClosedDuringTheScriptIsGoneWithoutEnd) {
+  testing::TempDir dir;
+  const std::string script = WriteScript(dir, "sleep 30");
+  auto channel = MakeChannel(dir);
+  ASSERT_TRUE(channel);
+  Inbox inbox;
+  channel->Watch(inbox.listener());
+  FakeTerminal terminal(channel->LauncherCommand(script));
+  ASSERT_TRUE(inbox.Next());  // started
+  terminal.HangUp();
+  auto next = inbox.Next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->event, RunEvent::kGone);
+}
+
+TEST(RunChannelTest, ScriptGetsTheTerminalAsInputAndNotTheChannel) {
+  testing::TempDir dir;
+  const std::string input = dir / "input";
+  std::ofstream(input) << "typed by the user\n";
+  const std::string out = dir / "seen";
+  const std::string script = WriteScript(
+      dir, "read -r line; echo \"$line\" > '" + out +
+               "'; for fd in 3 4; do [ -e /proc/self/fd/$fd ] && echo \"fd $fd open\" >> '" + out +
+               "'; done; exit 0");
+  auto channel = MakeChannel(dir);
+  ASSERT_TRUE(channel);
+  Inbox inbox;
+  channel->Watch(inbox.listener());
+  FakeTerminal terminal(channel->LauncherCommand(script), input);
+  ASSERT_TRUE(inbox.Next());
+  auto ended = inbox.Next();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->exit_status, 0);
+  std::ifstream seen(out);
+  std::string all((std::istreambuf_iterator<char>(seen)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "typed by the user\n");
+  channel->RequestClose();
+}
+
+// The installer quits during the run: the script goes on, and the window stays
+// open afterwards for the user to read.
+TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpen) {
+  testing::TempDir dir;
+  const std::string done = dir / "done";
+  const std::string script = WriteScript(dir, "sleep 0.3; touch '" + done + "'; exit 0");
+  std::vector<std::string> command;
+  std::optional<FakeTerminal> terminal;
+  {
+    auto channel = MakeChannel(dir);
+    ASSERT_TRUE(channel);
+    Inbox inbox;
+    channel->Watch(inbox.listener());
+    terminal.emplace(channel->LauncherCommand(script));
+    ASSERT_TRUE(inbox.Next());
+  }  // the installer is gone
+  for (int i = 0; i < 300 && access(done.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(access(done.c_str(), F_OK), 0) << "the script did not finish";
+  EXPECT_FALSE(terminal->WaitForExit(500ms)) << "the window closed by itself";
+}
+
+TEST(RunChannelTest, DirectoryIsPrivateAndRemovedWithTheChannel) {
+  testing::TempDir dir;
+  std::string path;
+  {
+    auto channel = MakeChannel(dir);
+    ASSERT_TRUE(channel);
+    path = channel->directory();
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    for (const char* name : {"/events", "/control"}) {
+      ASSERT_EQ(lstat((path + name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    std::ifstream launcher(path + "/launcher");
+    std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, RunChannel::LauncherText());
+  }
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST(RunChannelTest, CreateFailsWhereNothingCanBeMade) {
+  Status error;
+  EXPECT_EQ(RunChannel::Create("/nonexistent-zelvo-dir", &error), nullptr);
+  EXPECT_FALSE(error.ok());
+  EXPECT_NE(error.message().find("/nonexistent-zelvo-dir/zelvo-run-"), std::string::npos);
+}
+
+TEST(RunChannelTest, ParsesOnlyTheLauncherLines) {
+  struct Case {
+    const char* line;
+    bool ok;
+    RunEvent event;
+    int status;
+  };
+  const Case cases[] = {
+      {"started", true, RunEvent::kStarted, 0},
+      {"ended 0", true, RunEvent::kEnded, 0},
+      {"ended 255", true, RunEvent::kEnded, 255},
+      {"ended 256", false, {}, 0},
+      {"ended -1", false, {}, 0},
+      {"ended 3x", false, {}, 0},
+      {"ended ", false, {}, 0},
+      {"started ", false, {}, 0},
+      {"gone", false, {}, 0},
+      {"", false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunEvent event{};
+    int status = -7;
+    EXPECT_EQ(ParseRunEventLine(c.line, &event, &status), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(event, c.event);
+      EXPECT_EQ(status, c.status);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvo
