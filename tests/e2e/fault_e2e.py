@@ -304,12 +304,12 @@ def forge_as(user, path, data):
 TAMPERING = {
     # Taken away: nothing to judge. The script's ">" then makes a new file at
     # the path, which is not the launch's: no result, however it reads, and it
-    # stays where it is.
-    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, None, False),
+    # stays where it is. The run has ended without a result: failed (129).
+    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, "state failed(129)", False),
     # Taken over by another user once the app's own file is gone: their "0" is
     # no result either.
-    "taken_over": (lambda s, p, u: (move_away(s, p), forge_as(u, p, b"0\\n")), 5, None, None,
-                   True),
+    "taken_over": (lambda s, p, u: (move_away(s, p), forge_as(u, p, b"0\\n")), 5, None,
+                   "state failed(129)", True),
     # Whole (ends with a line feed) but not a number: unreadable, -1 at once,
     # and the script's later "0" changes nothing.
     "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 0, "state failed(-1)",
@@ -349,23 +349,22 @@ def status_tampered(s, user, variant):
     script_path = "/tmp/%s.command" % install_id
     wait_for("the script to end", lambda: not os.path.lexists(script_path))
     # What stands at the status path now is not the app's file, if it was taken.
-    standing = os.lstat(status_path) if final is None else None
-    if final is not None:
-        s.wait_line(final, mark)
-    let_ticks_pass(3 if final is not None else 5)
+    foreign = variant in ("moved_away", "taken_over")
+    standing = os.lstat(status_path) if foreign else None
+    s.wait_line(final, mark)
+    let_ticks_pass(3)
     states = [l for l in s.trace()[mark:] if l.startswith("state ")]
-    check(states == ([final] if final is not None else []),
-          "states after the tampering: %r" % states)
+    check(states == [final], "states after the tampering: %r" % states)
     check("state succeeded" not in s.trace(), "success was shown")
-    if final is None:
+    if foreign:
         # What stands at the path is not the app's: it was left alone.
         now = os.lstat(status_path)
         check((now.st_ino, now.st_uid) == (standing.st_ino, standing.st_uid),
               "the entry at the status path was replaced or removed")
         check(user is None or now.st_uid == user.uid, "the forged file is not the other user's")
         with open(status_path, "rb") as f:
-            print("%s: still installing; left at the path: %r, owner %d" % (
-                variant, f.read(), now.st_uid))
+            print("%s: %s; left at the path: %r, owner %d" % (
+                variant, final, f.read(), now.st_uid))
     else:
         print("%s: %s" % (variant, final))
     s.key(window, "ctrl+q")

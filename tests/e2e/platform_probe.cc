@@ -1,6 +1,9 @@
 // A small program that puts the platform layer in front of a real X server, for
 // the end-to-end tests (platform_e2e.py):
 //
+//   platform_probe close-windows NAME asks every X11 window whose name contains
+//                                     NAME to close (WM_DELETE_WINDOW); prints
+//                                     how many it asked
 //   platform_probe window             the installer's window (520 × 520, as the
 //                                     application makes it) on a QtApplication
 //                                     whose delegate ends it with the last window;
@@ -17,6 +20,7 @@
 #include "app/installer_identity.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_image_library.h"
+#include "x11_window_closer.h"
 
 namespace {
 
@@ -45,7 +49,7 @@ class ProbeDelegate final : public zelvo::ApplicationDelegate {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: platform_probe window\n");
+  std::fprintf(stderr, "usage: platform_probe close-windows NAME | window\n");
   return 2;
 }
 
@@ -54,6 +58,10 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
+  if (mode == "close-windows" && argc == 3) {
+    std::printf("%d\n", zelvo::X11WindowCloser::CloseWindowsWhoseNameContains(argv[2]));
+    return 0;
+  }
   if (mode == "window" && argc == 2) {
     QApplication app(argc, argv);
     zelvo::QtImageLibrary images;

@@ -128,9 +128,10 @@ def check_installed_tree(source, build, version, texts):
 
 
 def application_name(source):
-    """The name main() gives the application: Qt reports it as the X11 window class."""
-    main = (source / "src/app/main.cc").read_text(encoding="utf-8")
-    found = re.search(r'setApplicationName\(QStringLiteral\("([^"]*)"\)\)', main)
+    """The product's name, which main() gives the application: Qt reports it as
+    the X11 window class."""
+    identity = (source / "src/app/installer_identity.cc").read_text(encoding="utf-8")
+    found = re.search(r'\.name = "([^"]*)"', identity)
     return found.group(1) if found else None
 
 
