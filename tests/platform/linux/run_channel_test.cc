@@ -119,71 +119,72 @@ std::unique_ptr<RunChannel> MakeChannel(const testing::TempDir& dir) {
   return channel;
 }
 
-TEST(RunChannelTest, ReportsStartAndEndThenClosesWhenAsked) {
-  testing::TempDir dir;
-  const std::string script = WriteScript(dir, "exit 3");
-  auto channel = MakeChannel(dir);
-  ASSERT_TRUE(channel);
-  Inbox inbox;
-  channel->Watch(inbox.listener());
-  FakeTerminal terminal(channel->LauncherCommand(script));
+// A channel being watched, and a terminal running its launcher for a script.
+class RunChannelRunTest : public ::testing::Test {
+ protected:
+  // Returns false (with a failure) when the channel cannot be made.
+  bool Start(const std::string& script_body, const std::string& stdin_path = "/dev/null") {
+    channel_ = MakeChannel(dir_);
+    if (!channel_) return false;
+    channel_->Watch(inbox_.listener());
+    terminal_.emplace(channel_->LauncherCommand(WriteScript(dir_, script_body)), stdin_path);
+    return true;
+  }
 
-  auto started = inbox.Next();
+  testing::TempDir dir_;
+  Inbox inbox_;
+  std::unique_ptr<RunChannel> channel_;
+  std::optional<FakeTerminal> terminal_;  // ended before the channel goes
+};
+
+TEST_F(RunChannelRunTest, ReportsStartAndEndThenClosesWhenAsked) {
+  ASSERT_TRUE(Start("exit 3"));
+
+  auto started = inbox_.Next();
   ASSERT_TRUE(started);
   EXPECT_EQ(started->event, RunEvent::kStarted);
-  auto ended = inbox.Next();
+  auto ended = inbox_.Next();
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->event, RunEvent::kEnded);
   EXPECT_EQ(ended->exit_status, 3);
 
   // The window stays until the installer asks; then the launcher ends at once.
-  EXPECT_FALSE(terminal.WaitForExit(300ms));
-  channel->RequestClose();
-  auto status = terminal.WaitForExit();
+  EXPECT_FALSE(terminal_->WaitForExit(300ms));
+  channel_->RequestClose();
+  auto status = terminal_->WaitForExit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  auto gone = inbox.Next();
+  auto gone = inbox_.Next();
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->event, RunEvent::kGone);
 }
 
-TEST(RunChannelTest, TerminalClosedDuringTheScriptIsGoneWithoutEnd) {
-  testing::TempDir dir;
-  const std::string script = WriteScript(dir, "sleep 30");
-  auto channel = MakeChannel(dir);
-  ASSERT_TRUE(channel);
-  Inbox inbox;
-  channel->Watch(inbox.listener());
-  FakeTerminal terminal(channel->LauncherCommand(script));
-  ASSERT_TRUE(inbox.Next());  // started
-  terminal.HangUp();
-  auto next = inbox.Next();
+TEST_F(RunChannelRunTest, TerminalClosedDuringTheScriptIsGoneWithoutEnd) {
+  ASSERT_TRUE(Start("sleep 30"));
+  ASSERT_TRUE(inbox_.Next());  // started
+  terminal_->HangUp();
+  auto next = inbox_.Next();
   ASSERT_TRUE(next);
   EXPECT_EQ(next->event, RunEvent::kGone);
 }
 
-TEST(RunChannelTest, ScriptGetsTheTerminalAsInputAndNotTheChannel) {
-  testing::TempDir dir;
-  const std::string input = dir / "input";
+TEST_F(RunChannelRunTest, ScriptGetsTheTerminalAsInputAndNotTheChannel) {
+  const std::string input = dir_ / "input";
   std::ofstream(input) << "typed by the user\n";
-  const std::string out = dir / "seen";
-  const std::string script = WriteScript(
-      dir, "read -r line; echo \"$line\" > '" + out +
-               "'; for fd in 3 4; do [ -e /proc/self/fd/$fd ] && echo \"fd $fd open\" >> '" + out +
-               "'; done; exit 0");
-  auto channel = MakeChannel(dir);
-  ASSERT_TRUE(channel);
-  Inbox inbox;
-  channel->Watch(inbox.listener());
-  FakeTerminal terminal(channel->LauncherCommand(script), input);
-  ASSERT_TRUE(inbox.Next());
-  auto ended = inbox.Next();
+  const std::string out = dir_ / "seen";
+  ASSERT_TRUE(
+      Start("read -r line; echo \"$line\" > '" + out +
+                "'; for fd in 3 4; do [ -e /proc/self/fd/$fd ] && echo \"fd $fd open\" >> '" + out +
+                "'; done; exit 0",
+            input));
+  ASSERT_TRUE(inbox_.Next());
+  auto ended = inbox_.Next();
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->exit_status, 0);
   std::ifstream seen(out);
   std::string all((std::istreambuf_iterator<char>(seen)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "typed by the user\n");
-  channel->RequestClose();
+  channel_->RequestClose();
 }
 
 // The installer quits during the run: the script goes on, and the window stays
