@@ -484,6 +484,14 @@ def case_home_entry_undeletable(s, user):
     os.chmod(locked, 0o755)
     s.start_display()
     window = s.launch(prefix=user.drop_privileges())
+    uninstall_confirmed_and_failed(s, window)
+    check(os.path.exists(os.path.join(locked, "file")), "the locked file went")
+    check_uninstalled(s, tool_log, left=(".local/lib/zelvo",))
+    close_outcome_and_exit(s)
+
+
+def uninstall_confirmed_and_failed(s, window):
+    """Confirms the uninstall; its one outcome must be the failure alert."""
     alert, _ = confirm_uninstall_shown(s, window)
     mark = len(s.trace())
     s.key(alert, "Return")
@@ -491,9 +499,6 @@ def case_home_entry_undeletable(s, user):
     s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
     shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
     check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
-    check(os.path.exists(os.path.join(locked, "file")), "the locked file went")
-    check_uninstalled(s, tool_log, left=(".local/lib/zelvo",))
-    close_outcome_and_exit(s)
 
 
 # --- 6. other file systems mounted inside the removal paths ---
@@ -527,13 +532,7 @@ def case_home_mounts_inside(s, user):
     check(os.stat("/proc/%d/root%s/.zelvo/mounted/keep" % (s.app.pid, s.home)).st_ino ==
           os.stat(os.path.join(sources[".zelvo/mounted"], "keep")).st_ino,
           "the app does not see the bound directory")
-    alert, _ = confirm_uninstall_shown(s, window)
-    mark = len(s.trace())
-    s.key(alert, "Return")
-    s.wait_line("answer 1000", mark)
-    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
-    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
-    check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
+    uninstall_confirmed_and_failed(s, window)
     for source in sources.values():
         for f in ("keep", "sub/keep"):
             check(os.path.exists(os.path.join(source, f)),
