@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -41,6 +42,9 @@ bool IsPrivateDirectory(const std::string& path) {
 }  // namespace
 
 struct LinuxTerminal::Run {
+  // Which opening of this install ID it is: a report queued for an earlier run
+  // of the same ID (two presses in one second) must not reach this one.
+  std::uint64_t serial = 0;
   std::unique_ptr<RunChannel> channel;
   std::shared_ptr<Timer> start_timer;
   TerminalListener listener;
@@ -99,12 +103,14 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   run->listener = std::move(listener);
   std::weak_ptr<LinuxTerminal*> weak = self_;
   Dispatch* dispatch = &dispatch_;
-  channel->Watch([weak, dispatch, install_id](RunEvent event, int exit_status) {
+  const std::uint64_t serial = ++last_serial_;
+  run->serial = serial;
+  channel->Watch([weak, dispatch, install_id, serial](RunEvent event, int exit_status) {
     TerminalReport report{install_id, TerminalReport::Kind::kGone, exit_status, ""};
     if (event == RunEvent::kStarted) report.kind = TerminalReport::Kind::kStarted;
     if (event == RunEvent::kEnded) report.kind = TerminalReport::Kind::kScriptEnded;
-    dispatch->MainAsync([weak, install_id, report] {
-      if (auto self = weak.lock()) (*self)->Report(report);
+    dispatch->MainAsync([weak, serial, report] {
+      if (auto self = weak.lock()) (*self)->Report(serial, report);
     });
   });
   run->channel = std::move(channel);
@@ -113,10 +119,11 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
 
   const std::string program = choice->program;
   run->start_timer = run_loop_.ScheduleTimer(
-      options_.start_timeout_seconds, /*repeats=*/false, [weak, install_id, program](Timer&) {
+      options_.start_timeout_seconds, /*repeats=*/false,
+      [weak, install_id, program, serial](Timer&) {
         if (auto self = weak.lock()) {
-          (*self)->Report({install_id, TerminalReport::Kind::kNotStarted, 0,
-                           program + ": the terminal did not start the run"});
+          (*self)->Report(serial, {install_id, TerminalReport::Kind::kNotStarted, 0,
+                                   program + ": the terminal did not start the run"});
         }
       });
   runs_[install_id] = std::move(run);
@@ -129,9 +136,9 @@ void LinuxTerminal::Close(const TerminalRun& terminal_run) {
   it->second->channel->RequestClose();
 }
 
-void LinuxTerminal::Report(TerminalReport report) {
+void LinuxTerminal::Report(std::uint64_t serial, TerminalReport report) {
   auto it = runs_.find(report.install_id);
-  if (it == runs_.end()) return;
+  if (it == runs_.end() || it->second->serial != serial) return;
   Run& run = *it->second;
   if (run.finished) return;
   switch (report.kind) {

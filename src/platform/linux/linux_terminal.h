@@ -1,6 +1,7 @@
 #ifndef ZELVO_PLATFORM_LINUX_LINUX_TERMINAL_H_
 #define ZELVO_PLATFORM_LINUX_LINUX_TERMINAL_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,12 +62,13 @@ class LinuxTerminal final : public Terminal {
 
  private:
   struct Run;
-  void Report(TerminalReport report);
+  void Report(std::uint64_t serial, TerminalReport report);
 
   RunLoop& run_loop_;
   Dispatch& dispatch_;
   Options options_;
   std::map<std::string, std::unique_ptr<Run>> runs_;
+  std::uint64_t last_serial_ = 0;
   // Work queued by a channel's thread holds this weakly: once the terminal is
   // gone, what it queued does nothing.
   std::shared_ptr<LinuxTerminal*> self_;

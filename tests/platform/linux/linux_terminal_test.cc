@@ -214,3 +214,24 @@ TEST_F(LinuxTerminalTest, DestroyedTerminalReportsNothingMore) {
 
 }  // namespace
 }  // namespace zelvo
+
+namespace zelvo {
+namespace {
+
+// Two presses in one second make two runs of one ID: what the first run's
+// channel had already queued must not reach the second.
+TEST_F(LinuxTerminalTest, ReportsOfAReplacedRunOfTheSameIdAreDropped) {
+  LinuxTerminal terminal(loop_, loop_, Options());
+  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
+  for (int i = 0; i < 1000 && loop_.pending_main_work() < 2; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GE(loop_.pending_main_work(), 2u);  // started and ended, not yet delivered
+  program_.set_runs_launcher(false);
+  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
+  loop_.RunMainQueue();
+  EXPECT_TRUE(reports_.empty());
+}
+
+}  // namespace
+}  // namespace zelvo
