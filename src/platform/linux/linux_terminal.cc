@@ -61,10 +61,7 @@ LinuxTerminal::Options LinuxTerminal::FromEnvironment() {
 }
 
 LinuxTerminal::LinuxTerminal(RunLoop& run_loop, Dispatch& dispatch, Options options)
-    : run_loop_(run_loop),
-      dispatch_(dispatch),
-      options_(std::move(options)),
-      self_(std::make_shared<LinuxTerminal*>(this)) {
+    : run_loop_(run_loop), dispatch_(dispatch), options_(std::move(options)) {
   if (!options_.start) options_.start = StartDetachedProcess;
   if (!options_.resolve) options_.resolve = RealPath;
   if (!options_.is_executable) options_.is_executable = IsExecutableFile;
@@ -101,7 +98,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   runs_.erase(install_id);
   auto run = std::make_unique<Run>();
   run->listener = std::move(listener);
-  std::weak_ptr<LinuxTerminal*> weak = self_;
+  WeakAnchor<LinuxTerminal>::Ref weak = anchor_.Weak();
   Dispatch* dispatch = &dispatch_;
   const std::uint64_t serial = ++last_serial_;
   run->serial = serial;
@@ -110,7 +107,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
     if (event == RunEvent::kStarted) report.kind = TerminalReport::Kind::kStarted;
     if (event == RunEvent::kEnded) report.kind = TerminalReport::Kind::kScriptEnded;
     dispatch->MainAsync([weak, serial, report] {
-      if (auto self = weak.lock()) (*self)->Report(serial, report);
+      if (LinuxTerminal* self = weak.Get()) self->Report(serial, report);
     });
   });
   run->channel = std::move(channel);
@@ -121,9 +118,9 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   run->start_timer = run_loop_.ScheduleTimer(
       options_.start_timeout_seconds, /*repeats=*/false,
       [weak, install_id, program, serial](Timer&) {
-        if (auto self = weak.lock()) {
-          (*self)->Report(serial, {install_id, TerminalReport::Kind::kNotStarted, 0,
-                                   program + ": the terminal did not start the run"});
+        if (LinuxTerminal* self = weak.Get()) {
+          self->Report(serial, {install_id, TerminalReport::Kind::kNotStarted, 0,
+                                program + ": the terminal did not start the run"});
         }
       });
   runs_[install_id] = std::move(run);

@@ -13,6 +13,7 @@
 #include "platform/run_loop.h"
 #include "platform/status.h"
 #include "platform/terminal.h"
+#include "platform/weak_anchor.h"
 
 namespace zelvo {
 
@@ -69,9 +70,10 @@ class LinuxTerminal final : public Terminal {
   Options options_;
   std::map<std::string, std::unique_ptr<Run>> runs_;
   std::uint64_t last_serial_ = 0;
-  // Work queued by a channel's thread holds this weakly: once the terminal is
-  // gone, what it queued does nothing.
-  std::shared_ptr<LinuxTerminal*> self_;
+  // Work queued by a channel's thread or the start timer holds the terminal
+  // through this: once it is gone, that work does nothing. Last, so it is cut
+  // first.
+  WeakAnchor<LinuxTerminal> anchor_{this};
 };
 
 }  // namespace zelvo
