@@ -16,7 +16,7 @@ class FakeApplication;
 // FakeApplication::CreateWindow; the test owns it like the real caller would.
 // Main thread only.
 //
-// Setting a content view gives it its frame (the spec's content size, and the
+// Setting a content view gives it its frame (the WindowSpec's content size, and the
 // title-bar height as the unsafe strip) and a needs-display handler that
 // counts requests.
 class FakeWindow final : public Window {

@@ -17,9 +17,9 @@ namespace zelvo {
 class QtApplication;
 
 // A window on Qt, made from a WindowSpec: a frameless top-level widget of the
-// spec's fixed size whose own code draws the window controls at the left of the
+// WindowSpec's fixed size whose own code draws the window controls at the left of the
 // title-bar strip (kTitleBarHeight points) over the content: close and minimise
-// when the spec has them, zoom always disabled. The strip has no fill and
+// when the WindowSpec has them, zoom always disabled. The strip has no fill and
 // shows no title; the title goes to the window system (WM_NAME and
 // _NET_WM_NAME on X11). The content runs under the strip and learns its height
 // as its unsafe top. The content is painted through the ContentPainter hook
