@@ -32,7 +32,7 @@ sys.path.insert(0, HERE)
 from waiting import Failure, check, wait_for  # noqa: E402
 import installer_e2e  # noqa: E402
 from installer_e2e import (REMOVED, KEPT, check_uninstalled, install_fake_product,  # noqa: E402
-                           remote_script, run_in_session)
+                           run_in_session)
 
 SKIP = 77
 APP_NAME = "Zelvo Installer"
@@ -315,14 +315,33 @@ def case_idle_both_languages(s):
     s.quit_by_menu(window)
 
 
-def case_install_succeeds(s):
+def gated_script(s, exit_code):
+    """A remote script that ends only once the test has seen the busy form (the
+    window learns of the end at once); returns it, the marker it leaves and the
+    gate that lets it end."""
     marker = os.path.join(s.root, "remote-ran")
+    gate = os.path.join(s.root, "remote-may-end")
+    script = ("#!/bin/bash\n"
+              "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+              "echo ran > '%s'\n"
+              "exit %d\n" % (gate, marker, exit_code))
+    return script, marker, gate
+
+
+def open_gate(gate):
+    with open(gate, "w"):
+        pass
+
+
+def case_install_succeeds(s):
+    script, marker, gate = gated_script(s, 0)
     s.start_display()
-    s.start_server(remote_script(marker, 0))
+    s.start_server(script)
     s.start_app()
     window = s.window()
     check_native(s)
     install_id = s.start_run(window)
+    open_gate(gate)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
     mark = len(s.driver.events)
     done = s.wait_button(window, SUCCEEDED)
@@ -338,12 +357,13 @@ def case_install_succeeds(s):
 
 
 def case_install_fails_then_retries(s):
-    marker = os.path.join(s.root, "remote-ran")
+    script, marker, gate = gated_script(s, 3)
     s.start_display()
-    s.start_server(remote_script(marker, 3))
+    s.start_server(script)
     s.start_app()
     window = s.window()
     install_id = s.start_run(window)
+    open_gate(gate)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
     mark = len(s.driver.events)
     failed = s.wait_button(window, FAILED % 3)
