@@ -349,7 +349,7 @@ def case_install_succeeds(s):
     s.check_announced(mark, SUCCEEDED)
     check(install_id in s.terminal_windows().values(), "the terminal closed by itself")
 
-    s.driver.press(done)
+    s.driver.press(done, ends_app=True)
     check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
     wait_for("the terminal of %s to close" % install_id,
              lambda: install_id not in s.terminal_windows().values())

@@ -267,9 +267,13 @@ class Driver:
 
     # --- acting ---
 
-    def press(self, element, action="Press", may_hold=False):
+    def press(self, element, action="Press", may_hold=False, ends_app=False):
         """Runs the element's action named `action` (the way a screen reader's
         "activate" does); the application carries it out after answering.
+
+        `ends_app`: the action ends the application, which may leave the bus
+        before its answer has gone out; that counts as done (the test then
+        checks that the application ended).
 
         `may_hold`: the application may carry the action out before it answers
         and hold the answer while an alert it opened waits (Qt's menu items do):
@@ -278,11 +282,19 @@ class Driver:
         if action not in element.actions:
             raise Failure("%r offers no %s action" % (element, action))
         index = element.actions.index(action)
+        from gi.repository import Atspi, GLib
+
+        if ends_app:
+            try:
+                element.accessible.queryAction().doAction(index)
+            except GLib.Error as error:
+                if "disconnected" not in str(error):
+                    raise
+            return
         if not may_hold:
             if not element.accessible.queryAction().doAction(index):
                 raise Failure("%s on %r was refused" % (action, element))
             return
-        from gi.repository import Atspi, GLib
 
         Atspi.set_timeout(2000, 2000)
         try:
