@@ -105,16 +105,18 @@ Node InstallerView::TitleBlock(const L10n& l) {
 }
 
 Node InstallerView::DescriptionBlock(const L10n& l) {
-  return view::HStack(VAlign::kTop, 12,
-                      {
-                          view::SymbolImage("app.badge.checkmark", 20, Weight::kSemibold)
-                              .Foreground(Theme::kBrandPrimary)
-                              .Padding(Edges::kTop, 2),
-                          view::Text(l.AppDescription())
-                              .Font(13)
-                              .Foreground(Theme::Tint(Theme::kZelvoText2, 0.9)),
-                          view::Spacer(0),
-                      })
+  return view::HStack(
+             VAlign::kTop, 12,
+             {
+                 // The app badge's art is a little wider than tall.
+                 view::SymbolImage("app.badge.checkmark", 20, Weight::kSemibold, {1.25, 1.15})
+                     .Foreground(Theme::kBrandPrimary)
+                     .Padding(Edges::kTop, 2),
+                 view::Text(l.AppDescription())
+                     .Font(13)
+                     .Foreground(Theme::Tint(Theme::kZelvoText2, 0.9)),
+                 view::Spacer(0),
+             })
       .Padding(Edges::kHorizontal, 14)
       .Padding(Edges::kVertical, 14)
       .Frame(FlexibleFrame{.max_width = kInfinity, .alignment = Alignment::Leading()})

@@ -13,7 +13,7 @@ namespace zelvo::view {
 // read at 15 and 20 pt: "app.badge.checkmark", "arrow.down.circle.fill",
 // "checkmark.circle.fill", "arrow.clockwise". Each is one path to be filled
 // (strokes are already outlined, knock-outs already cut), fitted to `frame`
-// (the layout's SymbolSize), with line widths from `point_size` and `weight`.
+// (the box the view gave the symbol), with line widths from `point_size` and `weight`.
 // An unknown name gives a small outlined circle, so a typo shows. Pure geometry.
 QPainterPath SymbolPath(const std::string& name, const QRectF& frame, double point_size,
                         Weight weight);

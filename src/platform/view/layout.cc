@@ -275,7 +275,7 @@ Size Engine::Compute(const Node& n, const Proposal& p) {
       return {m.width, m.height};
     }
     case NodeKind::kSymbol:
-      return SymbolSize(n.text, n.font.size);
+      return {n.symbol_box.width * n.font.size, n.symbol_box.height * n.font.size};
     case NodeKind::kSpinner:
       return {kSpinnerSize, kSpinnerSize};
     case NodeKind::kImage: {
@@ -468,13 +468,6 @@ LayoutResult Layout(const Node& root, Size proposed, EdgeInsets safe_area,
   Size s = engine.SizeOf(root, {safe.width, safe.height});
   engine.Place(root, Aligned(s, safe, Alignment::Center()), -1, RootIdentity(), Color::Black());
   return LayoutResult(engine.TakeItems(), proposed, safe_area);
-}
-
-Size SymbolSize(std::string_view name, double point_size) {
-  // Our symbol art is drawn on a square of 1.2 em, except the app badge, which
-  // is a little wider than tall, as the desktop's symbols of that name are.
-  if (name == "app.badge.checkmark") return {point_size * 1.25, point_size * 1.15};
-  return {point_size * 1.2, point_size * 1.2};
 }
 
 }  // namespace zelvo::view

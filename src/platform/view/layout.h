@@ -64,8 +64,6 @@ class LayoutResult {
 LayoutResult Layout(const Node& root, Size proposed, EdgeInsets safe_area,
                     const TextMeasurer& measurer);
 
-// The size a named symbol image takes at `point_size` (our own symbol art).
-Size SymbolSize(std::string_view name, double point_size);
 // The size of the small spinner.
 inline constexpr double kSpinnerSize = 16;
 

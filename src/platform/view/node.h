@@ -143,6 +143,7 @@ class Node {
   double min_length = 0;             // Spacer
   std::string text;                  // Text: the string; Symbol: the name
   view::Font font;                   // Text, Symbol
+  Size symbol_box{1.2, 1.2};         // Symbol: the box its art fills, in ems
   std::optional<Color> foreground;   // Text, Symbol, Spinner, and inherited
   ImageInfo image;                   // Image
   ShapeKind shape = ShapeKind::kRectangle;

@@ -58,12 +58,13 @@ Node Text(std::string text) {
   return n;
 }
 
-Node SymbolImage(std::string name, double size, Weight weight) {
+Node SymbolImage(std::string name, double size, Weight weight, Size em_box) {
   Node n;
   n.kind = NodeKind::kSymbol;
   n.text = std::move(name);
   n.font.size = size;
   n.font.weight = weight;
+  n.symbol_box = em_box;
   return n;
 }
 

@@ -32,7 +32,8 @@
 //   Spacer(double min_length [0])                           flexible, never below min_length
 //   Text(string)                                            13 pt regular, wraps, leading-
 //                                                           aligned lines, never truncated
-//   SymbolImage(name, double size, Weight [kRegular])       our own art, size in pt
+//   SymbolImage(name, double size, Weight [kRegular],       our own art, size in pt, in a box
+//               Size em_box [1.2 x 1.2])                    of em_box ems (w x h)
 //   NamedImage(ImageInfo, double corner_radius [0])         aspect-fit into the offered box,
 //                                                           high quality, rounded clip
 //   Spinner(Color tint)                                     small (16 x 16), turns while shown
@@ -96,7 +97,8 @@ Node HStack(VAlign alignment, double spacing, std::vector<Node> children);
 Node ZStack(Alignment alignment, std::vector<Node> children);
 Node Spacer(double min_length = 0);
 Node Text(std::string text);
-Node SymbolImage(std::string name, double size, Weight weight = Weight::kRegular);
+Node SymbolImage(std::string name, double size, Weight weight = Weight::kRegular,
+                 Size em_box = {1.2, 1.2});
 Node NamedImage(const ImageInfo& image, double corner_radius = 0);
 Node Spinner(const Color& tint);
 Node RoundedRectangle(double radius);

@@ -1,15 +1,17 @@
 #include "platform/qt/symbol_art.h"
 
-#include <gtest/gtest.h>
+#include <string>
 
-#include "platform/view/layout.h"
+#include <gtest/gtest.h>
 
 namespace zelvo::view {
 namespace {
 
-QRectF FrameFor(const char* name, double size) {
-  Size s = SymbolSize(name, size);
-  return QRectF(0, 0, s.width, s.height);
+// The boxes the installer gives its symbols: 1.2 em square, the app badge
+// a little wider than tall.
+QRectF FrameFor(const std::string& name, double size) {
+  if (name == "app.badge.checkmark") return QRectF(0, 0, 1.25 * size, 1.15 * size);
+  return QRectF(0, 0, 1.2 * size, 1.2 * size);
 }
 
 TEST(SymbolArtTest, EachSymbolFillsItsFrameWithoutSpillingOver) {

@@ -99,14 +99,13 @@ TEST_F(LayoutTest, TextWrapsToTheOfferedWidthAndTakesTheHeightItNeeds) {
 
 TEST_F(LayoutTest, TextInARowGetsWhatItsFixedNeighboursLeave) {
   // The description row: symbol, spacing 12, text, spacing 12, spacer(0).
-  LayoutResult r =
-      Run(HStack(VAlign::kTop, 12,
-                 {SymbolImage("app.badge.checkmark", 20).Tag("icon"),
-                  Text("aaaa bbbb cccc dddd").Font(10).Tag("text"), Spacer(0).Tag("gap")})
-              .Frame(100, std::nullopt, Alignment::TopLeading()),
-          {100, 100});
-  Size icon = SymbolSize("app.badge.checkmark", 20);
-  EXPECT_EQ(r.FrameOf("icon"), (Rect{0, 38, icon.width, icon.height}));
+  LayoutResult r = Run(
+      HStack(VAlign::kTop, 12,
+             {SymbolImage("app.badge.checkmark", 20, Weight::kRegular, {1.25, 1.15}).Tag("icon"),
+              Text("aaaa bbbb cccc dddd").Font(10).Tag("text"), Spacer(0).Tag("gap")})
+          .Frame(100, std::nullopt, Alignment::TopLeading()),
+      {100, 100});
+  EXPECT_EQ(r.FrameOf("icon"), (Rect{0, 38, 25, 23}));
   // 100 - 25 - 24 = 51 pt for the text: "aaaa bbbb" (45) per line, two lines.
   EXPECT_EQ(r.FrameOf("text"), (Rect{37, 38, 45, 24}));
   EXPECT_EQ(r.FrameOf("gap"), (Rect{94, 38, 6, 0}));
