@@ -50,12 +50,12 @@ void AppDelegate::HandleQuit() {
 }
 
 WindowSpec AppDelegate::MakeWindowSpec(InstallerLanguage language) {
-  WindowSpec spec;
-  spec.title = L10n(language).WindowTitle();
-  spec.content_size = {kWindowSide, kWindowSide};
-  spec.closable = true;
-  spec.miniaturizable = true;
-  return spec;
+  WindowSpec window_spec;
+  window_spec.title = L10n(language).WindowTitle();
+  window_spec.content_size = {kWindowSide, kWindowSide};
+  window_spec.closable = true;
+  window_spec.miniaturizable = true;
+  return window_spec;
 }
 
 Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) {

@@ -54,8 +54,8 @@ class Application {
   virtual void Terminate() = 0;
   // Shows the About panel: icon, name, version, copyright.
   virtual void OrderFrontStandardAboutPanel() = 0;
-  // Creates the window `spec` asks for, not shown yet.
-  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) = 0;
+  // Creates the window `window_spec` asks for, not shown yet.
+  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) = 0;
 };
 
 }  // namespace zelvo

@@ -112,10 +112,10 @@ TEST_F(AppDelegateTest, LaunchMakesTheOneFixedWindowInOrder) {
 
   ASSERT_EQ(fake_.application().windows().size(), 1u);
   FakeWindow& w = window();
-  EXPECT_EQ(w.spec(), (WindowSpec{.title = "Zelvo Installer",
-                                  .content_size = {520, 520},
-                                  .closable = true,
-                                  .miniaturizable = true}));
+  EXPECT_EQ(w.window_spec(), (WindowSpec{.title = "Zelvo Installer",
+                                         .content_size = {520, 520},
+                                         .closable = true,
+                                         .miniaturizable = true}));
   EXPECT_EQ(w.calls(),
             (std::vector<std::string>{"SetContentView", "Center", "MakeKeyAndOrderFront"}));
   EXPECT_EQ(w.Title(), "Zelvo Installer");

@@ -73,8 +73,8 @@ void FakeApplication::Terminate() { ++terminate_count_; }
 
 void FakeApplication::OrderFrontStandardAboutPanel() { ++about_count_; }
 
-std::unique_ptr<Window> FakeApplication::CreateWindow(const WindowSpec& spec) {
-  auto window = std::make_unique<FakeWindow>(this, spec);
+std::unique_ptr<Window> FakeApplication::CreateWindow(const WindowSpec& window_spec) {
+  auto window = std::make_unique<FakeWindow>(this, window_spec);
   windows_.push_back(window.get());
   return window;
 }

@@ -35,7 +35,7 @@ class FakeApplication final : public Application {
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;
-  std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) override;
 
   // Playing the user: each runs the item's action, and returns false (running
   // nothing) when no item is found or it has no action.

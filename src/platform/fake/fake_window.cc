@@ -6,8 +6,8 @@
 
 namespace zelvo {
 
-FakeWindow::FakeWindow(FakeApplication* application, const WindowSpec& spec)
-    : application_(application), spec_(spec), title_(spec.title) {}
+FakeWindow::FakeWindow(FakeApplication* application, const WindowSpec& window_spec)
+    : application_(application), window_spec_(window_spec), title_(window_spec.title) {}
 
 FakeWindow::~FakeWindow() {
   if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
@@ -26,7 +26,7 @@ void FakeWindow::SetContentView(std::shared_ptr<ContentView> view) {
   if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
   content_view_ = std::move(view);
   if (!content_view_) return;
-  content_view_->SetFrameSize(spec_.content_size, kTitleBarHeight);
+  content_view_->SetFrameSize(window_spec_.content_size, kTitleBarHeight);
   std::weak_ptr<int> counter = needs_display_count_;
   content_view_->SetNeedsDisplayHandler([counter] {
     if (auto count = counter.lock()) ++*count;
@@ -46,7 +46,7 @@ void FakeWindow::MakeKeyAndOrderFront() {
 }
 
 bool FakeWindow::SimulateUserClose() {
-  if (!spec_.closable || closed_) return false;
+  if (!window_spec_.closable || closed_) return false;
   visible_ = false;
   closed_ = true;
   if (application_ != nullptr) application_->WindowClosed(this);

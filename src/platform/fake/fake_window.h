@@ -21,7 +21,7 @@ class FakeApplication;
 // counts requests.
 class FakeWindow final : public Window {
  public:
-  FakeWindow(FakeApplication* application, const WindowSpec& spec);
+  FakeWindow(FakeApplication* application, const WindowSpec& window_spec);
   ~FakeWindow() override;
 
   // Window.
@@ -37,7 +37,7 @@ class FakeWindow final : public Window {
   bool SimulateUserClose();
 
   // What was made and called, in order.
-  const WindowSpec& spec() const { return spec_; }
+  const WindowSpec& window_spec() const { return window_spec_; }
   // Titles set after the window was made.
   const std::vector<std::string>& titles_set() const { return titles_; }
   const std::shared_ptr<ContentView>& content_view() const { return content_view_; }
@@ -56,7 +56,7 @@ class FakeWindow final : public Window {
 
  private:
   FakeApplication* application_;
-  const WindowSpec spec_;
+  const WindowSpec window_spec_;
   std::string title_;
   std::vector<std::string> titles_;
   std::shared_ptr<ContentView> content_view_;

@@ -213,8 +213,8 @@ void QtApplication::OrderFrontStandardAboutPanel() {
   about_->activateWindow();
 }
 
-std::unique_ptr<Window> QtApplication::CreateWindow(const WindowSpec& spec) {
-  auto window = std::make_unique<QtWindow>(this, spec);
+std::unique_ptr<Window> QtApplication::CreateWindow(const WindowSpec& window_spec) {
+  auto window = std::make_unique<QtWindow>(this, window_spec);
   if (painter_) window->SetContentPainter(painter_);
   return window;
 }

@@ -58,7 +58,7 @@ class QtApplication final : public Application {
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;
-  std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) override;
 
   // How windows made from now on paint their content (see QtWindow).
   void SetContentPainter(QtWindow::ContentPainter painter);

@@ -157,8 +157,8 @@ class QtWindow::Host final : public QWidget {
  private:
   // Zoom never is: the window is never resized.
   bool ControlEnabled(int index) const {
-    if (index == 0) return owner_->spec_.closable;
-    if (index == 1) return owner_->spec_.miniaturizable;
+    if (index == 0) return owner_->window_spec_.closable;
+    if (index == 1) return owner_->window_spec_.miniaturizable;
     return false;
   }
 
@@ -223,12 +223,13 @@ class QtWindow::Host final : public QWidget {
   QPointF drag_offset_;
 };
 
-QtWindow::QtWindow(QtApplication* application, const WindowSpec& spec)
-    : application_(application), spec_(spec), host_(std::make_unique<Host>(this)) {
+QtWindow::QtWindow(QtApplication* application, const WindowSpec& window_spec)
+    : application_(application), window_spec_(window_spec), host_(std::make_unique<Host>(this)) {
   QtWindowAccessibility::Install();
-  host_->setWindowTitle(QString::fromStdString(spec_.title));
+  host_->setWindowTitle(QString::fromStdString(window_spec_.title));
   // Nobody can resize it: the content size is the window's size.
-  host_->setFixedSize(ToPixels(spec_.content_size.width), ToPixels(spec_.content_size.height));
+  host_->setFixedSize(ToPixels(window_spec_.content_size.width),
+                      ToPixels(window_spec_.content_size.height));
   if (application_ != nullptr) application_->WindowCreated(this);
 }
 
@@ -248,7 +249,7 @@ void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
   if (content_) content_->SetNeedsDisplayHandler(nullptr);
   content_ = std::move(view);
   if (content_) {
-    content_->SetFrameSize(spec_.content_size, kTitleBarHeight);
+    content_->SetFrameSize(window_spec_.content_size, kTitleBarHeight);
     QPointer<QWidget> widget(host_.get());
     content_->SetNeedsDisplayHandler([widget] {
       if (!widget) return;

@@ -38,7 +38,7 @@ class QtWindow final : public Window {
  public:
   using ContentPainter = std::function<void(QPainter&, ContentView&)>;
 
-  QtWindow(QtApplication* application, const WindowSpec& spec);
+  QtWindow(QtApplication* application, const WindowSpec& window_spec);
   ~QtWindow() override;
   QtWindow(const QtWindow&) = delete;
   QtWindow& operator=(const QtWindow&) = delete;
@@ -61,7 +61,7 @@ class QtWindow final : public Window {
   // The QtWindow whose widget `object` is, or null.
   static QtWindow* FromWidget(const QObject* object);
   std::shared_ptr<ContentView> content() const { return content_; }
-  const WindowSpec& spec() const { return spec_; }
+  const WindowSpec& window_spec() const { return window_spec_; }
 
   // Where the strip's controls are, in window points.
   static QRectF CloseControlRect();
@@ -78,7 +78,7 @@ class QtWindow final : public Window {
   void UserClosed();
 
   QtApplication* application_;
-  const WindowSpec spec_;
+  const WindowSpec window_spec_;
   std::unique_ptr<Host> host_;
   std::shared_ptr<ContentView> content_;
   ContentPainter painter_;

@@ -200,18 +200,18 @@ TEST(FakeApplicationTest, AnActionMayReplaceTheMenuItCameFrom) {
   EXPECT_EQ(log, (std::vector<std::string>{"rebuilt"}));
 }
 
-const WindowSpec kSpec{.title = "Zelvo Installer", .content_size = {520, 520}};
+const WindowSpec kWindowSpec{.title = "Zelvo Installer", .content_size = {520, 520}};
 
 TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {
   FakeApplication app;
-  auto window = app.CreateWindow(kSpec);
+  auto window = app.CreateWindow(kWindowSpec);
   auto* fake = app.windows().at(0);
   auto content = std::make_shared<RecordingContent>();
   window->SetContentView(content);
   window->Center();
   window->MakeKeyAndOrderFront();
   window->SetTitle("安装");
-  EXPECT_EQ(fake->spec(), kSpec);
+  EXPECT_EQ(fake->window_spec(), kWindowSpec);
   EXPECT_EQ(window->Title(), "安装");
   EXPECT_EQ(fake->titles_set(), std::vector<std::string>{"安装"});
   EXPECT_EQ(fake->content_view(), content);
@@ -234,7 +234,7 @@ TEST(FakeApplicationTest, ClosingTheLastWindowAsksTheDelegateAndTerminatesOnYes)
     RecordingDelegate delegate;
     delegate.terminate_after_last_window = answer;
     app.SetDelegate(&delegate);
-    auto first = app.CreateWindow(kSpec);
+    auto first = app.CreateWindow(kWindowSpec);
     auto second = app.CreateWindow(WindowSpec{.title = "Second", .content_size = {100, 100}});
     first->MakeKeyAndOrderFront();
     second->MakeKeyAndOrderFront();
@@ -258,7 +258,7 @@ TEST(FakeApplicationTest, AWindowWithoutCloseControlCannotBeClosedByTheUser) {
 
 TEST(FakeApplicationTest, DestroyedWindowsLeaveTheList) {
   FakeApplication app;
-  auto window = app.CreateWindow(kSpec);
+  auto window = app.CreateWindow(kWindowSpec);
   EXPECT_EQ(app.windows().size(), 1u);
   window.reset();
   EXPECT_TRUE(app.windows().empty());
