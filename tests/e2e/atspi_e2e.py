@@ -315,34 +315,29 @@ def case_idle_both_languages(s):
     s.quit_by_menu(window)
 
 
-def gated_script(s, exit_code):
-    """A remote script that ends only once the test has seen the busy form (the
-    window learns of the end at once); returns it, the marker it leaves and the
-    gate that lets it end."""
+def run_to_its_end(s, exit_code):
+    """Starts the app and a run whose remote script exits with `exit_code`; the
+    script ends only once the busy form has been read (the window learns of the
+    end at once). Returns the window and the run's install ID."""
     marker = os.path.join(s.root, "remote-ran")
     gate = os.path.join(s.root, "remote-may-end")
-    script = ("#!/bin/bash\n"
-              "while [ ! -e '%s' ]; do sleep 0.05; done\n"
-              "echo ran > '%s'\n"
-              "exit %d\n" % (gate, marker, exit_code))
-    return script, marker, gate
-
-
-def open_gate(gate):
-    with open(gate, "w"):
-        pass
-
-
-def case_install_succeeds(s):
-    script, marker, gate = gated_script(s, 0)
     s.start_display()
-    s.start_server(script)
+    s.start_server("#!/bin/bash\n"
+                   "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+                   "echo ran > '%s'\n"
+                   "exit %d\n" % (gate, marker, exit_code))
     s.start_app()
     window = s.window()
     check_native(s)
     install_id = s.start_run(window)
-    open_gate(gate)
+    with open(gate, "w"):
+        pass
     wait_for("the remote script to run", lambda: os.path.exists(marker))
+    return window, install_id
+
+
+def case_install_succeeds(s):
+    window, install_id = run_to_its_end(s, 0)
     mark = len(s.driver.events)
     done = s.wait_button(window, SUCCEEDED)
     s.check_ready(done, SUCCEEDED)
@@ -357,14 +352,7 @@ def case_install_succeeds(s):
 
 
 def case_install_fails_then_retries(s):
-    script, marker, gate = gated_script(s, 3)
-    s.start_display()
-    s.start_server(script)
-    s.start_app()
-    window = s.window()
-    install_id = s.start_run(window)
-    open_gate(gate)
-    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    window, install_id = run_to_its_end(s, 3)
     mark = len(s.driver.events)
     failed = s.wait_button(window, FAILED % 3)
     s.check_ready(failed, FAILED % 3)

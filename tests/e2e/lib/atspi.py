@@ -25,6 +25,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import processes  # noqa: E402
 from waiting import Failure, wait_for  # noqa: E402
 
 BUS_LAUNCHER_PATHS = ("/usr/libexec/at-spi-bus-launcher",
@@ -56,13 +57,7 @@ class Bus:
         self.process = process
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)
 
 
 def _session_call(*args, dest="org.a11y.Bus", path="/org/a11y/bus"):

@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+import processes
+
 # Generous: only against a server that never comes up.
 START_TIMEOUT = 30
 
@@ -40,13 +42,7 @@ class Xvfb:
         return {**(os.environ if base is None else base), "DISPLAY": self.display}
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)
 
     def __enter__(self):
         return self
