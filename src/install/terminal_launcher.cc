@@ -143,7 +143,8 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, 
   }
   status = desktop.terminal().Open(TerminalRun{install_id, script_path}, std::move(listener));
   if (!status.ok()) {
-    RemoveRunFiles(fs, desktop.temp_directory(), install_id);
+    fs.Remove(script_path);
+    fs.Remove(status_path);
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
@@ -194,12 +195,11 @@ void TerminalLauncher::ShowLaunchFailure(const L10n& l, Desktop& desktop, const 
   ShowFailure(l, desktop, error, InstallCommand(InstallScriptURL()));
 }
 
-void TerminalLauncher::RemoveRunFiles(FileSystem& fs, const std::string& temp_dir,
-                                      const std::string& install_id) {
+void TerminalLauncher::RemoveScript(FileSystem& fs, const std::string& temp_dir,
+                                    const std::string& install_id) {
   // In the sticky directory only our own entries can be removed by us: a file
-  // another user made at a name after ours went stays where it is.
+  // another user made at the name after ours went stays where it is.
   fs.Remove(ScriptPath(temp_dir, install_id));
-  fs.Remove(StatusPath(temp_dir, install_id));
 }
 
 void TerminalLauncher::CloseWindow(const std::string& install_id, Desktop& desktop) {

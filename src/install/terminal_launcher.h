@@ -91,9 +91,11 @@ class TerminalLauncher {
   // all (`error` says why). Modal; returns when it is dismissed.
   static void ShowLaunchFailure(const L10n& l, Desktop& desktop, const Status& error);
 
-  // Removes the run's script and status file, whatever is left of them.
-  static void RemoveRunFiles(FileSystem& fs, const std::string& temp_dir,
-                             const std::string& install_id);
+  // Removes the run's script, if it is still there (a run that ended early
+  // did not get to remove it). The status file goes only through its identity
+  // (CheckStatusFileAfterRunEnded).
+  static void RemoveScript(FileSystem& fs, const std::string& temp_dir,
+                           const std::string& install_id);
 
   // The AppleScript that closes every terminal window whose name contains
   // `install_id`: a fixed 100-byte head, the ID unquoted, a fixed 151-byte tail.

@@ -169,14 +169,16 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       // writing a result (closed, killed, a full /tmp) counts as failed.
       const StatusCheck check = CheckStatusFileAfterRunEnded(fs, *current_status_file_);
       if (report.kind == TerminalReport::Kind::kGone) {
-        TerminalLauncher::RemoveRunFiles(fs, desktop_.temp_directory(), report.install_id);
+        TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       }
       FinishRun(check.exit_code);
       return;
     }
     case TerminalReport::Kind::kNotStarted: {
       if (poll_timer_) poll_timer_->Invalidate();
-      TerminalLauncher::RemoveRunFiles(fs, desktop_.temp_directory(), report.install_id);
+      // Nothing ran: the launch's status file (found by its identity) goes, and the script.
+      CheckStatusFileAfterRunEnded(fs, *current_status_file_);
+      TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
       TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, Status::Error(report.reason));
       return;

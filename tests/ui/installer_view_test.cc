@@ -548,6 +548,19 @@ TEST_F(InstallerViewTerminalTest, AResultWrittenBeforeTheShellWentCounts) {
   EXPECT_EQ(state(), InstallState::Succeeded());
 }
 
+// Only the launch's own status file is ever removed: a file standing at its
+// path after ours was taken away stays, whoever made it.
+TEST_F(InstallerViewTerminalTest, AFileThatIsNotOursAtTheStatusPathStays) {
+  const std::string id = Start();
+  const std::string status_path = StatusPathFor(id);
+  ASSERT_EQ(rename(status_path.c_str(), (temp_.path() + "/moved-away").c_str()), 0);
+  WriteText(status_path, "0\n");
+  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
+  EXPECT_EQ(state(), InstallState::Failed(129));
+  EXPECT_TRUE(RunFileExists(id, ".status"));
+  EXPECT_FALSE(RunFileExists(id, ".command"));
+}
+
 // No terminal took the run up: the launch alert, back to the install form,
 // nothing left in /tmp and nothing polled any more.
 TEST_F(InstallerViewTerminalTest, ARunNeverStartedShowsTheLaunchAlert) {
