@@ -6,16 +6,24 @@ its own accessibility bus, on one of three desktops:
   x11       a bare Xvfb, as the other end-to-end tests;
   openbox   Xvfb with the openbox window manager;
   wayland   a headless weston with Xwayland; the app runs on Qt's Wayland
-            plugin, the run's terminal (xterm) through Xwayland.
+            plugin, the run's terminal (xterm) through Xwayland, or with
+            --terminal foot, foot as a Wayland client of its own.
 
 The window is found by its accessible name, its texts and the install button
 are read as a screen reader reads them (names, roles, states and the events
 that announce their changes), the button is pressed by its action, the menu
 opened by the window's show-menu action, and alerts are read and answered by
 their buttons. The app's test trace is not used. The terminal's window is
-watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e.
+watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e;
+foot's window is watched from weston's side: weston logs the requests of its
+clients (its "proto" log scope), where a window is an xdg_toplevel that gets
+its title and is destroyed when it closes.
 
-Usage: atspi_e2e.py --app PATH DESKTOP CASE
+The headless backend has no input devices and so no seat, and foot will not
+start without one: foot's runs load --weston-module, which gives weston one
+(tests/e2e/weston_seat_module.cc).
+
+Usage: atspi_e2e.py --app PATH [--terminal foot --weston-module PATH] DESKTOP CASE
 Exits 77 (skipped) when this machine lacks what the desktop needs.
 Needs Debian's python3 (pyatspi); it runs itself under dbus-run-session.
 """
@@ -66,15 +74,19 @@ def weston_missing():
 
 
 class Weston:
-    """A headless weston with Xwayland, its sockets in `runtime`."""
+    """A headless weston with Xwayland, its sockets in `runtime`; `modules` are
+    loaded into it, and with `log_requests` it logs every request of its clients."""
 
-    def __init__(self, root, runtime):
+    def __init__(self, root, runtime, modules=(), log_requests=False):
         self.runtime = runtime
         self.socket = "wayland-zelvo-%d" % os.getpid()
         self.log_path = os.path.join(root, "weston.log")
+        extra = ["--modules=" + ",".join(modules)] if modules else []
+        if log_requests:
+            extra.append("--logger-scopes=log,proto")
         self.process = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--xwayland", "--idle-time=0",
-             "--socket=" + self.socket, "--width=1280", "--height=1024"],
+             "--socket=" + self.socket, "--width=1280", "--height=1024", *extra],
             env={**os.environ, "XDG_RUNTIME_DIR": runtime},
             stdin=subprocess.DEVNULL, stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT,
             start_new_session=True)
@@ -99,16 +111,52 @@ class Weston:
                 self.process.wait()
 
 
+class WestonToplevels:
+    """The windows of weston's Wayland clients as weston saw them, read from its
+    request log: an xdg_toplevel is open from its first set_title to its
+    destroy. A client that dies without destroying its windows is not seen to
+    close them: a test waiting for that fails rather than passes."""
+
+    REQUEST = re.compile(r"\[proto\] client (0x[0-9a-f]+) rq xdg_toplevel@(\d+)\."
+                         r"(?:set_title\(\"(.*)\"\)|(destroy)\(\))$")
+
+    def __init__(self, log_path):
+        self.log_path = log_path
+        self.offset = 0
+        self.open = {}  # (client, object id): title
+
+    def titles(self):
+        """{(client, object id): title} of the windows open now."""
+        with open(self.log_path, "rb") as f:
+            f.seek(self.offset)
+            chunk = f.read()
+        complete = chunk[:chunk.rfind(b"\n") + 1]
+        self.offset += len(complete)
+        for line in complete.decode("utf-8", errors="replace").splitlines():
+            match = self.REQUEST.search(line)
+            if not match:
+                continue
+            client, object_id, title, destroyed = match.groups()
+            if destroyed:
+                self.open.pop((client, object_id), None)
+            else:
+                self.open[(client, object_id)] = title
+        return dict(self.open)
+
+
 class AtspiSession(installer_e2e.Session):
     """installer_e2e's world (home, server, xdotool on the X display), with a
     desktop to choose and AT-SPI instead of the trace."""
 
-    def __init__(self, app, desktop):
+    def __init__(self, app, desktop, terminal="xterm", weston_modules=()):
         super().__init__(app)
         self.desktop = desktop
+        self.terminal = terminal
+        self.weston_modules = weston_modules
         self.bus = None
         self.driver = None
         self.weston = None
+        self.toplevels = None
         self.window_manager = None
 
     def start_display(self):
@@ -117,8 +165,12 @@ class AtspiSession(installer_e2e.Session):
         self.bus = atspi.start_bus(self.runtime, log=open(os.path.join(self.root, "bus.log"), "w"))
         self.driver = atspi.Driver()
         if self.desktop == "wayland":
-            self.weston = Weston(self.root, self.runtime)
+            wayland_terminal = self.terminal == "foot"
+            self.weston = Weston(self.root, self.runtime, self.weston_modules,
+                                 log_requests=wayland_terminal)
             self.display = self.weston.display
+            if wayland_terminal:
+                self.toplevels = WestonToplevels(self.weston.log_path)
             return
         super().start_display()
         if self.desktop == "openbox":
@@ -239,7 +291,37 @@ class AtspiSession(installer_e2e.Session):
         self.driver.press(self.menu_item(window, "Quit"), may_hold=True)
         check(self.wait_app_exit() == 0, "quit ended with status %d" % self.app.returncode)
 
-    # --- the run's terminal, on the X server ---
+    # --- the run's terminal, on the X server or, for foot, on weston ---
+
+    def terminal_windows(self):
+        """{window: install ID} of every terminal titled with an install ID."""
+        if self.toplevels is None:
+            return super().terminal_windows()
+        found = {}
+        for window, title in self.toplevels.titles().items():
+            match = installer_e2e.INSTALL_ID.search(title)
+            if match:
+                found[window] = match.group(0)
+        return found
+
+    def start_terminal(self, title, *command):
+        """Another window of the run's terminal program, titled `title`, running
+        `command`, on the desktop the run's terminal uses."""
+        env = {**os.environ, "DISPLAY": self.display}
+        if self.terminal == "foot":
+            env.update({"WAYLAND_DISPLAY": self.weston.socket, "XDG_RUNTIME_DIR": self.runtime})
+            argv = ["foot", "--title=" + title, *command]
+        else:
+            argv = ["xterm", "-T", title, "-e", *command]
+        return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                stdout=open(os.path.join(self.root, "bystander.log"), "w"),
+                                stderr=subprocess.STDOUT, start_new_session=True)
+
+    def windows_titled(self, title):
+        """The terminal windows titled exactly `title`."""
+        if self.toplevels is None:
+            return self.windows("^%s$" % title.replace(".", "\\."), visible=False)
+        return [w for w, t in self.toplevels.titles().items() if t == title]
 
     def start_run(self, window):
         """Presses the install button by its action; returns the run's install ID
@@ -369,6 +451,32 @@ def case_install_fails_then_retries(s):
     s.quit_by_menu(window)
 
 
+def case_quit_closes_only_the_runs_window(s):
+    """"Click to quit" closes the run's window and leaves another window of the
+    same terminal program open, though its title names the run."""
+    window, install_id = run_to_its_end(s, 0)
+    done = s.wait_button(window, SUCCEEDED)
+    s.check_ready(done, SUCCEEDED)
+    check(s.windows_titled(install_id), "the run's terminal closed by itself")
+    if s.toplevels is not None:
+        # A Wayland client of its own, not a window on Xwayland.
+        check(installer_e2e.Session.terminal_windows(s) == {},
+              "the run's terminal has a window on Xwayland")
+    notes = "notes about %s.command" % install_id
+    bystander = s.start_terminal(notes, "sleep", "600")
+    try:
+        wait_for("the other window", lambda: s.windows_titled(notes))
+        s.driver.press(done, ends_app=True)
+        check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+        wait_for("the run's terminal to close", lambda: not s.windows_titled(install_id))
+        check(bystander.poll() is None and s.windows_titled(notes),
+              "the other window was closed")
+    finally:
+        bystander.kill()
+        bystander.wait()
+    s.check_run_files_gone(install_id)
+
+
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
@@ -404,17 +512,24 @@ CASES = {
     "idle_both_languages": case_idle_both_languages,
     "install_succeeds": case_install_succeeds,
     "install_fails_then_retries": case_install_fails_then_retries,
+    "quit_closes_only_the_runs_window": case_quit_closes_only_the_runs_window,
     "uninstall_confirmed": case_uninstall_confirmed,
 }
+TERMINALS = ("xterm", "foot")
 DESKTOPS = ("x11", "openbox", "wayland")
 
 
-def missing(desktop):
+def missing(desktop, terminal="xterm", weston_modules=()):
     import atspi
 
     lacking = atspi.missing()
     if lacking is None and desktop == "wayland":
         lacking = weston_missing()
+    if lacking is None and terminal == "foot":
+        if shutil.which("foot") is None:
+            lacking = "foot is not installed"
+        elif not weston_modules:
+            lacking = "no seat for foot: weston_seat_module was not built (libweston-10-dev)"
     if lacking is None and desktop == "openbox" and shutil.which("openbox") is None:
         lacking = "openbox is not installed"
     for tool in ("xdotool", "xterm", "xprop", "gdbus") if lacking is None else ():
@@ -429,6 +544,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--terminal", choices=TERMINALS, default="xterm",
+                        help="the run's terminal; foot only on wayland")
+    parser.add_argument("--weston-module", action="append", default=[],
+                        help="a module for weston to load (may be repeated)")
     parser.add_argument("desktop", choices=DESKTOPS)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
@@ -441,11 +560,14 @@ def main():
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv],
                               env=env).returncode
-    lacking = missing(args.desktop)
+    if args.terminal == "foot" and args.desktop != "wayland":
+        parser.error("foot runs only on the wayland desktop")
+    lacking = missing(args.desktop, args.terminal, args.weston_module)
     if lacking:
         print("SKIP: " + lacking)
         return SKIP
-    session = AtspiSession(os.path.abspath(args.app), args.desktop)
+    session = AtspiSession(os.path.abspath(args.app), args.desktop, args.terminal,
+                           [os.path.abspath(m) for m in args.weston_module])
     return run_in_session(session, CASES[args.case], args.verbose)
 
 
