@@ -31,6 +31,7 @@ Needs Debian's python3 (pyatspi); it runs itself under dbus-run-session.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -317,6 +318,28 @@ class AtspiSession(installer_e2e.Session):
                                 stdout=open(os.path.join(self.root, "bystander.log"), "w"),
                                 stderr=subprocess.STDOUT, start_new_session=True)
 
+    def close_terminal(self, install_id):
+        """Closes the run's terminal as its user would: xterm's window is killed
+        on the X server; foot, which draws its own close button, is asked to
+        end (SIGTERM), which it handles like that button."""
+        if self.toplevels is None:
+            for window, run in super().terminal_windows().items():
+                if run == install_id:
+                    self.xdotool("windowkill", window)
+            return
+        title_option = ("--title=" + install_id).encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv = f.read().split(b"\0")
+            except OSError:
+                continue
+            if os.path.basename(argv[0]) == b"foot" and title_option in argv:
+                found.append(int(pid))
+        check(len(found) == 1, "foot processes of %s: %r" % (install_id, found))
+        os.kill(found[0], signal.SIGTERM)
+
     def windows_titled(self, title):
         """The terminal windows titled exactly `title`."""
         if self.toplevels is None:
@@ -477,6 +500,31 @@ def case_quit_closes_only_the_runs_window(s):
     s.check_run_files_gone(install_id)
 
 
+def case_terminal_closed_mid_run(s):
+    """The run's terminal closed while the script runs: the run ends as failed
+    with a shell's hang-up status, its files gone, and a retry is possible."""
+    marker = os.path.join(s.root, "remote-running")
+    s.start_display()
+    s.start_server("#!/bin/bash\n"
+                   "echo running > '%s'\n"
+                   "while :; do sleep 0.05; done\n" % marker)
+    s.start_app()
+    window = s.window()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.driver.events)
+    s.close_terminal(install_id)
+    failed = s.wait_button(window, FAILED % 129)
+    s.check_ready(failed, FAILED % 129)
+    s.check_announced(mark, FAILED % 129)
+    wait_for("the run's terminal to close", lambda: not s.windows_titled(install_id))
+    s.check_run_files_gone(install_id)
+
+    s.driver.press(failed)
+    s.check_ready(s.wait_button(window, IDLE["en"]), IDLE["en"])
+    s.quit_by_menu(window)
+
+
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
@@ -513,6 +561,7 @@ CASES = {
     "install_succeeds": case_install_succeeds,
     "install_fails_then_retries": case_install_fails_then_retries,
     "quit_closes_only_the_runs_window": case_quit_closes_only_the_runs_window,
+    "terminal_closed_mid_run": case_terminal_closed_mid_run,
     "uninstall_confirmed": case_uninstall_confirmed,
 }
 TERMINALS = ("xterm", "foot")
