@@ -19,6 +19,11 @@ foot's window is watched from weston's side: weston logs the requests of its
 clients (its "proto" log scope), where a window is an xdg_toplevel that gets
 its title and is destroyed when it closes.
 
+The result_line cases look at the run's xterm itself: a picture of its window
+must hold the script's last line exactly as a second xterm, started with the
+options the app gave the first, writes it, and in that second xterm every
+character of the line must be drawn and no two alike (tests/e2e/lib/screenshots.py).
+
 The headless backend has no input devices and so no seat, and foot will not
 start without one: foot's runs load --weston-module, which gives weston one
 (tests/e2e/weston_seat_module.cc).
@@ -34,6 +39,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
@@ -61,6 +67,17 @@ IDLE_TEXTS = {
            "© 2026 Zelvo · 保留所有权利"],
 }
 PRIVATE_BUS = "ATSPI_E2E_PRIVATE_BUS"
+# What the button and the script's last line read at the end of a run, by
+# language and exit code.
+RESULT_BUTTONS = {("en", 0): SUCCEEDED, ("en", 3): FAILED % 3,
+                  ("zh", 0): "已安装成功 · 点击退出", ("zh", 3): "安装失败 (退出码 3) · 重试"}
+RESULT_LINES = {
+    ("en", 0): "✓ Install complete. Return to Zelvo Installer and click Quit — this window will "
+               "close automatically.",
+    ("en", 3): "✗ Install failed (exit 3). You can close this window and retry from the installer.",
+    ("zh", 0): "✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.",
+    ("zh", 3): "✗ 安装失败 (exit 3). 可关闭本窗口, 返回安装器重试.",
+}
 
 
 class Skip(Exception):
@@ -525,6 +542,111 @@ def case_terminal_closed_mid_run(s):
     s.quit_by_menu(window)
 
 
+def xterm_options(s, window):
+    """The options the app gave the xterm of `window`, less its title and command."""
+    pid = int(s.xdotool("getwindowpid", window).strip())
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        argv = [a.decode() for a in f.read().split(b"\0")[:-1]]
+    check(os.path.basename(argv[0]) == "xterm" and "-e" in argv, "the run's terminal: %r" % argv)
+    options = argv[1:argv.index("-e")]
+    if "-T" in options:
+        at = options.index("-T")
+        del options[at:at + 2]
+    return options
+
+
+def cells(text, columns):
+    """(character, row, column, width in cells) of each character of `text`
+    written from the top left corner of a terminal `columns` wide."""
+    row = column = 0
+    for char in text:
+        width = 2 if unicodedata.east_asian_width(char) in "WF" else 1
+        if column + width > columns:
+            row, column = row + 1, 0
+        yield char, row, column, width
+        column += width
+
+
+def xterm_reference(s, options, text, columns):
+    """`text` written by an xterm with `options` on a terminal `columns` wide and
+    8 lines high, without a border or cursor: (its picture, cell width, height)."""
+    import screenshots
+
+    title = "reference %d" % len(s.install_ids)
+    rows = 8
+    # The mark in the last line is written after the text: once it shows, so does the text.
+    shell = 'printf "\\033[?25l%s\\033[' + str(rows) + ';1H#" "$1"; exec sleep 600'
+    reference = subprocess.Popen(
+        ["xterm", *options, "-b", "0", "-geometry", "%dx%d" % (columns, rows), "-T", title,
+         "-e", "/bin/bash", "-c", shell, "bash", text],
+        env={**os.environ, "DISPLAY": s.display, "LANG": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_for("the reference xterm", lambda: s.windows("^%s$" % title))[0]
+
+        def written():
+            picture = screenshots.take(s.display, window)
+            check(picture.width % columns == 0 and picture.height % rows == 0,
+                  "the reference xterm is %dx%d" % (picture.width, picture.height))
+            width, height = picture.width // columns, picture.height // rows
+            mark = picture.crop(0, (rows - 1) * height, width, height)
+            return None if mark.is_blank() else (picture, width, height)
+        return wait_for("the reference xterm's text", written)
+    finally:
+        reference.kill()
+        reference.wait()
+
+
+def check_line_drawn(s, window, text):
+    """The xterm of `window` shows `text` with every glyph drawn: an xterm with
+    the same options writes `text` the same, pixel for pixel, and there every
+    character is drawn, and no two different characters alike (a font without
+    them leaves them blank or draws the same box for each)."""
+    import screenshots
+
+    options = xterm_options(s, window)
+    run = screenshots.take(s.display, window)
+    columns = 80
+    reference, width, height = xterm_reference(s, options, text, columns)
+    if run.width // width != columns:
+        columns = run.width // width
+        reference, width, height = xterm_reference(s, options, text, columns)
+    drawn = {}
+    for char, row, column, span in cells(text, columns):
+        if char == " ":
+            continue
+        glyph = reference.crop(column * width, row * height, span * width, height)
+        check(not glyph.is_blank(reference.background()),
+              "%r (U+%04X) is not drawn with %r" % (char, ord(char), options))
+        other = drawn.setdefault(glyph.pixels, char)
+        check(other == char, "%r and %r are drawn alike with %r" % (other, char, options))
+    lines = row + 1
+    line = reference.crop(0, 0, columns * width, lines * height)
+    wait_for("the run's terminal to show %r as the reference does" % text,
+             lambda: screenshots.take(s.display, window).find(line))
+
+
+def result_line_case(lang, exit_code):
+    def case(s):
+        """The script's last line, in `lang`, is readable in the run's xterm."""
+        s.start_display()
+        s.start_server("#!/bin/bash\nexit %d\n" % exit_code)
+        s.start_app()
+        window = s.window()
+        if lang == "zh":
+            s.driver.press(check_idle(s, window, "en")["中文"])
+            s.wait_button(window, IDLE["zh"])
+        before = s.terminal_windows()
+        s.driver.press(s.button(window))
+        s.wait_button(window, RESULT_BUTTONS[(lang, exit_code)])
+        new = {w: i for w, i in s.terminal_windows().items() if w not in before}
+        check(len(new) == 1, "terminals: %r" % new)
+        terminal, install_id = new.popitem()
+        s.install_ids.add(install_id)
+        check_line_drawn(s, terminal, RESULT_LINES[(lang, exit_code)])
+    return case
+
+
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
@@ -564,6 +686,9 @@ CASES = {
     "terminal_closed_mid_run": case_terminal_closed_mid_run,
     "uninstall_confirmed": case_uninstall_confirmed,
 }
+for (_lang, _code) in RESULT_LINES:
+    CASES["result_line_%s_%s" % ("succeeded" if _code == 0 else "failed", _lang)] = \
+        result_line_case(_lang, _code)
 TERMINALS = ("xterm", "foot")
 DESKTOPS = ("x11", "openbox", "wayland")
 
