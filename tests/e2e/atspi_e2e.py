@@ -337,8 +337,9 @@ class AtspiSession(installer_e2e.Session):
 
     def close_terminal(self, install_id):
         """Closes the run's terminal as its user would: xterm's window is killed
-        on the X server; foot, which draws its own close button, is asked to
-        end (SIGTERM), which it handles like that button."""
+        on the X server; foot draws its own close button, which nothing outside
+        can press, and is asked to end (SIGTERM) instead: it hangs up its shell
+        as when its window is closed."""
         if self.toplevels is None:
             for window, run in super().terminal_windows().items():
                 if run == install_id:
