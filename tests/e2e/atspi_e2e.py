@@ -694,7 +694,7 @@ TERMINALS = ("xterm", "foot")
 DESKTOPS = ("x11", "openbox", "wayland")
 
 
-def missing(desktop, terminal="xterm", weston_modules=()):
+def missing(desktop, terminal="xterm", weston_modules=(), tools=()):
     import atspi
 
     lacking = atspi.missing()
@@ -707,7 +707,7 @@ def missing(desktop, terminal="xterm", weston_modules=()):
             lacking = "no seat for foot: weston_seat_module was not built (libweston-10-dev)"
     if lacking is None and desktop == "openbox" and shutil.which("openbox") is None:
         lacking = "openbox is not installed"
-    for tool in ("xdotool", "xterm", "xprop", "gdbus") if lacking is None else ():
+    for tool in ("xdotool", "xterm", "xprop", "gdbus", *tools) if lacking is None else ():
         if shutil.which(tool) is None:
             lacking = tool + " is not installed"
     return lacking
@@ -737,7 +737,9 @@ def main():
                               env=env).returncode
     if args.terminal == "foot" and args.desktop != "wayland":
         parser.error("foot runs only on the wayland desktop")
-    lacking = missing(args.desktop, args.terminal, args.weston_module)
+    # Pictures of windows are taken with ImageMagick's import.
+    tools = ("import",) if args.case.startswith("result_line") else ()
+    lacking = missing(args.desktop, args.terminal, args.weston_module, tools)
     if lacking:
         print("SKIP: " + lacking)
         return SKIP
