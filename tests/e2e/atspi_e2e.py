@@ -6,16 +6,29 @@ its own accessibility bus, on one of three desktops:
   x11       a bare Xvfb, as the other end-to-end tests;
   openbox   Xvfb with the openbox window manager;
   wayland   a headless weston with Xwayland; the app runs on Qt's Wayland
-            plugin, the run's terminal (xterm) through Xwayland.
+            plugin, the run's terminal (xterm) through Xwayland, or with
+            --terminal foot, foot as a Wayland client of its own.
 
 The window is found by its accessible name, its texts and the install button
 are read as a screen reader reads them (names, roles, states and the events
 that announce their changes), the button is pressed by its action, the menu
 opened by the window's show-menu action, and alerts are read and answered by
-their buttons. The app's test trace is not used. The terminal's window is
-watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e.
+their buttons. The terminal's window is
+watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e;
+foot's window is watched from weston's side: weston logs the requests of its
+clients (its "proto" log scope), where a window is an xdg_toplevel that gets
+its title and is destroyed when it closes.
 
-Usage: atspi_e2e.py --app PATH DESKTOP CASE
+The result_line cases look at the run's xterm itself: a picture of its window
+must hold the script's last line exactly as a second xterm, started with the
+options the app gave the first, writes it, and in that second xterm every
+character of the line must be drawn and no two alike (tests/e2e/lib/screenshots.py).
+
+The headless backend has no input devices and so no seat, and foot will not
+start without one: foot's runs load --weston-module, which gives weston one
+(tests/e2e/weston_seat_module.cc).
+
+Usage: atspi_e2e.py --app PATH [--terminal foot --weston-module PATH] DESKTOP CASE
 Exits 77 (skipped) when this machine lacks what the desktop needs.
 Needs Debian's python3 (pyatspi); it runs itself under dbus-run-session.
 """
@@ -23,8 +36,10 @@ Needs Debian's python3 (pyatspi); it runs itself under dbus-run-session.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
@@ -52,6 +67,17 @@ IDLE_TEXTS = {
            "© 2026 Zelvo · 保留所有权利"],
 }
 PRIVATE_BUS = "ATSPI_E2E_PRIVATE_BUS"
+# What the button and the script's last line read at the end of a run, by
+# language and exit code.
+RESULT_BUTTONS = {("en", 0): SUCCEEDED, ("en", 3): FAILED % 3,
+                  ("zh", 0): "已安装成功 · 点击退出", ("zh", 3): "安装失败 (退出码 3) · 重试"}
+RESULT_LINES = {
+    ("en", 0): "✓ Install complete. Return to Zelvo Installer and click Quit — this window will "
+               "close automatically.",
+    ("en", 3): "✗ Install failed (exit 3). You can close this window and retry from the installer.",
+    ("zh", 0): "✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.",
+    ("zh", 3): "✗ 安装失败 (exit 3). 可关闭本窗口, 返回安装器重试.",
+}
 
 
 class Skip(Exception):
@@ -66,15 +92,19 @@ def weston_missing():
 
 
 class Weston:
-    """A headless weston with Xwayland, its sockets in `runtime`."""
+    """A headless weston with Xwayland, its sockets in `runtime`; `modules` are
+    loaded into it, and with `log_requests` it logs every request of its clients."""
 
-    def __init__(self, root, runtime):
+    def __init__(self, root, runtime, modules=(), log_requests=False):
         self.runtime = runtime
         self.socket = "wayland-zelvo-%d" % os.getpid()
         self.log_path = os.path.join(root, "weston.log")
+        extra = ["--modules=" + ",".join(modules)] if modules else []
+        if log_requests:
+            extra.append("--logger-scopes=log,proto")
         self.process = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--xwayland", "--idle-time=0",
-             "--socket=" + self.socket, "--width=1280", "--height=1024"],
+             "--socket=" + self.socket, "--width=1280", "--height=1024", *extra],
             env={**os.environ, "XDG_RUNTIME_DIR": runtime},
             stdin=subprocess.DEVNULL, stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT,
             start_new_session=True)
@@ -99,16 +129,52 @@ class Weston:
                 self.process.wait()
 
 
+class WestonToplevels:
+    """The windows of weston's Wayland clients as weston saw them, read from its
+    request log: an xdg_toplevel is open from its first set_title to its
+    destroy. A client that dies without destroying its windows is not seen to
+    close them: a test waiting for that fails rather than passes."""
+
+    REQUEST = re.compile(r"\[proto\] client (0x[0-9a-f]+) rq xdg_toplevel@(\d+)\."
+                         r"(?:set_title\(\"(.*)\"\)|(destroy)\(\))$")
+
+    def __init__(self, log_path):
+        self.log_path = log_path
+        self.offset = 0
+        self.open = {}  # (client, object id): title
+
+    def titles(self):
+        """{(client, object id): title} of the windows open now."""
+        with open(self.log_path, "rb") as f:
+            f.seek(self.offset)
+            chunk = f.read()
+        complete = chunk[:chunk.rfind(b"\n") + 1]
+        self.offset += len(complete)
+        for line in complete.decode("utf-8", errors="replace").splitlines():
+            match = self.REQUEST.search(line)
+            if not match:
+                continue
+            client, object_id, title, destroyed = match.groups()
+            if destroyed:
+                self.open.pop((client, object_id), None)
+            else:
+                self.open[(client, object_id)] = title
+        return dict(self.open)
+
+
 class AtspiSession(installer_e2e.Session):
     """installer_e2e's world (home, server, xdotool on the X display), with a
-    desktop to choose and AT-SPI instead of the trace."""
+    desktop to choose and the accessibility bus of a desktop's own launcher."""
 
-    def __init__(self, app, desktop):
+    def __init__(self, app, desktop, terminal="xterm", weston_modules=()):
         super().__init__(app)
         self.desktop = desktop
+        self.terminal = terminal
+        self.weston_modules = weston_modules
         self.bus = None
         self.driver = None
         self.weston = None
+        self.toplevels = None
         self.window_manager = None
 
     def start_display(self):
@@ -117,8 +183,12 @@ class AtspiSession(installer_e2e.Session):
         self.bus = atspi.start_bus(self.runtime, log=open(os.path.join(self.root, "bus.log"), "w"))
         self.driver = atspi.Driver()
         if self.desktop == "wayland":
-            self.weston = Weston(self.root, self.runtime)
+            wayland_terminal = self.terminal == "foot"
+            self.weston = Weston(self.root, self.runtime, self.weston_modules,
+                                 log_requests=wayland_terminal)
             self.display = self.weston.display
+            if wayland_terminal:
+                self.toplevels = WestonToplevels(self.weston.log_path)
             return
         super().start_display()
         if self.desktop == "openbox":
@@ -133,8 +203,7 @@ class AtspiSession(installer_e2e.Session):
                 text=True).stdout)
 
     def start_app(self, prefix=(), env_overrides=None):
-        env = {"ZELVO_TEST_TRACE_FILE": None,
-               "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
+        env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
         if self.desktop == "wayland":
             env.update({"WAYLAND_DISPLAY": self.weston.socket, "XDG_SESSION_TYPE": "wayland",
                         "QT_QPA_PLATFORM": "wayland"})
@@ -239,7 +308,60 @@ class AtspiSession(installer_e2e.Session):
         self.driver.press(self.menu_item(window, "Quit"), may_hold=True)
         check(self.wait_app_exit() == 0, "quit ended with status %d" % self.app.returncode)
 
-    # --- the run's terminal, on the X server ---
+    # --- the run's terminal, on the X server or, for foot, on weston ---
+
+    def terminal_windows(self):
+        """{window: install ID} of every terminal titled with an install ID."""
+        if self.toplevels is None:
+            return super().terminal_windows()
+        found = {}
+        for window, title in self.toplevels.titles().items():
+            match = installer_e2e.INSTALL_ID.search(title)
+            if match:
+                found[window] = match.group(0)
+        return found
+
+    def start_terminal(self, title, *command):
+        """Another window of the run's terminal program, titled `title`, running
+        `command`, on the desktop the run's terminal uses."""
+        env = {**os.environ, "DISPLAY": self.display}
+        if self.terminal == "foot":
+            env.update({"WAYLAND_DISPLAY": self.weston.socket, "XDG_RUNTIME_DIR": self.runtime})
+            argv = ["foot", "--title=" + title, *command]
+        else:
+            argv = ["xterm", "-T", title, "-e", *command]
+        return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                stdout=open(os.path.join(self.root, "bystander.log"), "w"),
+                                stderr=subprocess.STDOUT, start_new_session=True)
+
+    def close_terminal(self, install_id):
+        """Closes the run's terminal as its user would: xterm's window is killed
+        on the X server; foot draws its own close button, which nothing outside
+        can press, and is asked to end (SIGTERM) instead: it hangs up its shell
+        as when its window is closed."""
+        if self.toplevels is None:
+            for window, run in super().terminal_windows().items():
+                if run == install_id:
+                    self.xdotool("windowkill", window)
+            return
+        title_option = ("--title=" + install_id).encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv = f.read().split(b"\0")
+            except OSError:
+                continue
+            if os.path.basename(argv[0]) == b"foot" and title_option in argv:
+                found.append(int(pid))
+        check(len(found) == 1, "foot processes of %s: %r" % (install_id, found))
+        os.kill(found[0], signal.SIGTERM)
+
+    def windows_titled(self, title):
+        """The terminal windows titled exactly `title`."""
+        if self.toplevels is None:
+            return self.windows("^%s$" % title.replace(".", "\\."), visible=False)
+        return [w for w, t in self.toplevels.titles().items() if t == title]
 
     def start_run(self, window):
         """Presses the install button by its action; returns the run's install ID
@@ -369,6 +491,162 @@ def case_install_fails_then_retries(s):
     s.quit_by_menu(window)
 
 
+def case_quit_closes_only_the_runs_window(s):
+    """"Click to quit" closes the run's window and leaves another window of the
+    same terminal program open, though its title names the run."""
+    window, install_id = run_to_its_end(s, 0)
+    done = s.wait_button(window, SUCCEEDED)
+    s.check_ready(done, SUCCEEDED)
+    check(s.windows_titled(install_id), "the run's terminal closed by itself")
+    if s.toplevels is not None:
+        # A Wayland client of its own, not a window on Xwayland.
+        check(installer_e2e.Session.terminal_windows(s) == {},
+              "the run's terminal has a window on Xwayland")
+    notes = "notes about %s.command" % install_id
+    bystander = s.start_terminal(notes, "sleep", "600")
+    try:
+        wait_for("the other window", lambda: s.windows_titled(notes))
+        s.driver.press(done, ends_app=True)
+        check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+        wait_for("the run's terminal to close", lambda: not s.windows_titled(install_id))
+        check(bystander.poll() is None and s.windows_titled(notes),
+              "the other window was closed")
+    finally:
+        bystander.kill()
+        bystander.wait()
+    s.check_run_files_gone(install_id)
+
+
+def case_terminal_closed_mid_run(s):
+    """The run's terminal closed while the script runs: the run ends as failed
+    with a shell's hang-up status, its files gone, and a retry is possible."""
+    marker = os.path.join(s.root, "remote-running")
+    s.start_display()
+    s.start_server("#!/bin/bash\n"
+                   "echo running > '%s'\n"
+                   "while :; do sleep 0.05; done\n" % marker)
+    s.start_app()
+    window = s.window()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    mark = len(s.driver.events)
+    s.close_terminal(install_id)
+    failed = s.wait_button(window, FAILED % 129)
+    s.check_ready(failed, FAILED % 129)
+    s.check_announced(mark, FAILED % 129)
+    wait_for("the run's terminal to close", lambda: not s.windows_titled(install_id))
+    s.check_run_files_gone(install_id)
+
+    s.driver.press(failed)
+    s.check_ready(s.wait_button(window, IDLE["en"]), IDLE["en"])
+    s.quit_by_menu(window)
+
+
+def xterm_options(s, window):
+    """The options the app gave the xterm of `window`, less its title and command."""
+    pid = int(s.xdotool("getwindowpid", window).strip())
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        argv = [a.decode() for a in f.read().split(b"\0")[:-1]]
+    check(os.path.basename(argv[0]) == "xterm" and "-e" in argv, "the run's terminal: %r" % argv)
+    options = argv[1:argv.index("-e")]
+    if "-T" in options:
+        at = options.index("-T")
+        del options[at:at + 2]
+    return options
+
+
+def cells(text, columns):
+    """(character, row, column, width in cells) of each character of `text`
+    written from the top left corner of a terminal `columns` wide."""
+    row = column = 0
+    for char in text:
+        width = 2 if unicodedata.east_asian_width(char) in "WF" else 1
+        if column + width > columns:
+            row, column = row + 1, 0
+        yield char, row, column, width
+        column += width
+
+
+def xterm_reference(s, options, text, columns):
+    """`text` written by an xterm with `options` on a terminal `columns` wide and
+    8 lines high, without a border or cursor: (its picture, cell width, height)."""
+    import screenshots
+
+    title = "reference %d" % len(s.install_ids)
+    rows = 8
+    # The mark in the last line is written after the text: once it shows, so does the text.
+    shell = 'printf "\\033[?25l%s\\033[' + str(rows) + ';1H#" "$1"; exec sleep 600'
+    reference = subprocess.Popen(
+        ["xterm", *options, "-b", "0", "-geometry", "%dx%d" % (columns, rows), "-T", title,
+         "-e", "/bin/bash", "-c", shell, "bash", text],
+        env={**os.environ, "DISPLAY": s.display, "LANG": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_for("the reference xterm", lambda: s.windows("^%s$" % title))[0]
+
+        def written():
+            picture = screenshots.take(s.display, window)
+            check(picture.width % columns == 0 and picture.height % rows == 0,
+                  "the reference xterm is %dx%d" % (picture.width, picture.height))
+            width, height = picture.width // columns, picture.height // rows
+            mark = picture.crop(0, (rows - 1) * height, width, height)
+            return None if mark.is_blank() else (picture, width, height)
+        return wait_for("the reference xterm's text", written)
+    finally:
+        reference.kill()
+        reference.wait()
+
+
+def check_line_drawn(s, window, text):
+    """The xterm of `window` shows `text` with every glyph drawn: an xterm with
+    the same options writes `text` the same, pixel for pixel, and there every
+    character is drawn, and no two different characters alike (a font without
+    them leaves them blank or draws the same box for each)."""
+    import screenshots
+
+    options = xterm_options(s, window)
+    run = screenshots.take(s.display, window)
+    columns = 80
+    reference, width, height = xterm_reference(s, options, text, columns)
+    if run.width // width != columns:
+        columns = run.width // width
+        reference, width, height = xterm_reference(s, options, text, columns)
+    drawn = {}
+    for char, row, column, span in cells(text, columns):
+        if char == " ":
+            continue
+        glyph = reference.crop(column * width, row * height, span * width, height)
+        check(not glyph.is_blank(reference.background()),
+              "%r (U+%04X) is not drawn with %r" % (char, ord(char), options))
+        other = drawn.setdefault(glyph.pixels, char)
+        check(other == char, "%r and %r are drawn alike with %r" % (other, char, options))
+    lines = row + 1
+    line = reference.crop(0, 0, columns * width, lines * height)
+    wait_for("the run's terminal to show %r as the reference does" % text,
+             lambda: screenshots.take(s.display, window).find(line))
+
+
+def result_line_case(lang, exit_code):
+    def case(s):
+        """The script's last line, in `lang`, is readable in the run's xterm."""
+        s.start_display()
+        s.start_server("#!/bin/bash\nexit %d\n" % exit_code)
+        s.start_app()
+        window = s.window()
+        if lang == "zh":
+            s.driver.press(check_idle(s, window, "en")["中文"])
+            s.wait_button(window, IDLE["zh"])
+        before = s.terminal_windows()
+        s.driver.press(s.button(window))
+        s.wait_button(window, RESULT_BUTTONS[(lang, exit_code)])
+        new = {w: i for w, i in s.terminal_windows().items() if w not in before}
+        check(len(new) == 1, "terminals: %r" % new)
+        terminal, install_id = new.popitem()
+        s.install_ids.add(install_id)
+        check_line_drawn(s, terminal, RESULT_LINES[(lang, exit_code)])
+    return case
+
+
 def case_uninstall_confirmed(s):
     tool_log = install_fake_product(s)
     s.start_display()
@@ -404,20 +682,31 @@ CASES = {
     "idle_both_languages": case_idle_both_languages,
     "install_succeeds": case_install_succeeds,
     "install_fails_then_retries": case_install_fails_then_retries,
+    "quit_closes_only_the_runs_window": case_quit_closes_only_the_runs_window,
+    "terminal_closed_mid_run": case_terminal_closed_mid_run,
     "uninstall_confirmed": case_uninstall_confirmed,
 }
+for (_lang, _code) in RESULT_LINES:
+    CASES["result_line_%s_%s" % ("succeeded" if _code == 0 else "failed", _lang)] = \
+        result_line_case(_lang, _code)
+TERMINALS = ("xterm", "foot")
 DESKTOPS = ("x11", "openbox", "wayland")
 
 
-def missing(desktop):
+def missing(desktop, terminal="xterm", weston_modules=(), tools=()):
     import atspi
 
     lacking = atspi.missing()
     if lacking is None and desktop == "wayland":
         lacking = weston_missing()
+    if lacking is None and terminal == "foot":
+        if shutil.which("foot") is None:
+            lacking = "foot is not installed"
+        elif not weston_modules:
+            lacking = "no seat for foot: weston_seat_module was not built (libweston-10-dev)"
     if lacking is None and desktop == "openbox" and shutil.which("openbox") is None:
         lacking = "openbox is not installed"
-    for tool in ("xdotool", "xterm", "xprop", "gdbus") if lacking is None else ():
+    for tool in ("xdotool", "xterm", "xprop", "gdbus", *tools) if lacking is None else ():
         if shutil.which(tool) is None:
             lacking = tool + " is not installed"
     return lacking
@@ -429,6 +718,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--terminal", choices=TERMINALS, default="xterm",
+                        help="the run's terminal; foot only on wayland")
+    parser.add_argument("--weston-module", action="append", default=[],
+                        help="a module for weston to load (may be repeated)")
     parser.add_argument("desktop", choices=DESKTOPS)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
@@ -441,11 +734,16 @@ def main():
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv],
                               env=env).returncode
-    lacking = missing(args.desktop)
+    if args.terminal == "foot" and args.desktop != "wayland":
+        parser.error("foot runs only on the wayland desktop")
+    # Pictures of windows are taken with ImageMagick's import.
+    tools = ("import",) if args.case.startswith("result_line") else ()
+    lacking = missing(args.desktop, args.terminal, args.weston_module, tools)
     if lacking:
         print("SKIP: " + lacking)
         return SKIP
-    session = AtspiSession(os.path.abspath(args.app), args.desktop)
+    session = AtspiSession(os.path.abspath(args.app), args.desktop, args.terminal,
+                           [os.path.abspath(m) for m in args.weston_module])
     return run_in_session(session, CASES[args.case], args.verbose)
 
 
