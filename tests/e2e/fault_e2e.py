@@ -8,10 +8,10 @@ that cannot be removed, and other file systems mounted inside the removal paths
 (a mount namespace of the app's own).
 
 Same world as installer_e2e.py (its Session: Xvfb, xdotool, the window read
-over AT-SPI on the test's own bus, the local HTTPS server on 127.0.0.1:7443). The cases that need "cannot
-write" or "cannot delete" run the installer as a throwaway unprivileged user,
-since root ignores file permissions; they need root to add that user and are
-skipped (exit status 77) otherwise.
+over AT-SPI on the test's own bus, the local HTTPS server on 127.0.0.1:7443).
+The cases that need "cannot write" or "cannot delete" run the installer as a
+throwaway unprivileged user, since root ignores file permissions; they need
+root to add that user and are skipped (exit status 77) otherwise.
 
 Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 """
