@@ -84,11 +84,17 @@ class Session:
     def start_reader(self):
         """Reads the window over AT-SPI on a bus of this test's own, which the
         app reaches also as another user or in a mount namespace of its own."""
+        import importlib.util
+
         import a11y_bus  # tests/e2e/lib
         import atspi
         import installer_window
 
         if self.driver is None:
+            # Not imported here: pyatspi connects to its bus on import.
+            if importlib.util.find_spec("pyatspi") is None:
+                raise Failure("pyatspi is missing for %s: run the tests with Debian's "
+                              "/usr/bin/python3 and python3-pyatspi" % sys.executable)
             self.a11y_bus = a11y_bus.start(
                 self.root, log=open(os.path.join(self.root, "bus.log"), "w"),
                 # A terminal whose windows come from a server that the session bus
