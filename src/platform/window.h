@@ -66,6 +66,8 @@ struct AccessibleElement {
   // A button or radio button: whether it has the keyboard focus (buttons that
   // are not busy can take it).
   bool focused = false;
+  // A button held down by the pointer.
+  bool pressed = false;
   bool operator==(const AccessibleElement&) const = default;
 };
 

@@ -30,6 +30,7 @@ QAccessible::State StateOf(const AccessibleElement& element) {
   } else if (element.role != AccessibleElement::Role::kStaticText) {
     state.focusable = true;
     state.focused = element.focused;
+    state.pressed = element.pressed;
   }
   if (element.role == AccessibleElement::Role::kRadioButton) {
     state.checkable = true;
@@ -300,6 +301,7 @@ QtWindowAccessibility::Changes QtWindowAccessibility::Compare(
       changed.checked = was.checked != is.checked;
       changed.selected = was.selected != is.selected;
       changed.focused = was.focused != is.focused;
+      changed.pressed = was.pressed != is.pressed;
       if (changed != QAccessible::State()) changes.restated.emplace_back(element.id, changed);
     }
   }

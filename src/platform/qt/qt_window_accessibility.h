@@ -23,7 +23,8 @@ namespace zelvo {
 // StaticText, text(Name) the element's name, rect() its frame on the screen; a
 // busy button's state is busy and disabled, a radio button's checkable and, when
 // chosen, checked and selected; buttons and radio buttons that are not busy are
-// focusable, and the one with the keyboard focus is focused (and the window's
+// focusable (pressed while the pointer holds one down), and the one with the
+// keyboard focus is focused (and the window's
 // focus child; a Focus event tells listeners when the focus moves to it). A
 // button or radio button that is not busy offers the press action; doAction(pressAction) presses it
 // through the content (ContentView::PressAccessibleElement) from the event loop, after the call has

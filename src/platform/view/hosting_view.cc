@@ -259,8 +259,11 @@ bool HostingView::KeyDown(Key key) {
 std::vector<AccessibleElement> HostingView::AccessibleElements() {
   EnsureBuilt();
   std::vector<AccessibleElement> elements = view::AccessibleElements(layout_);
-  if (FocusedButton() >= 0) {
-    for (AccessibleElement& element : elements) element.focused = element.id == *focused_id_;
+  const int focused = FocusedButton();
+  for (AccessibleElement& element : elements) {
+    element.focused = focused >= 0 && element.id == *focused_id_;
+    element.pressed =
+        pressed_item_ >= 0 && element.id == AccessibleId(layout_.items()[pressed_item_]);
   }
   return elements;
 }

@@ -74,7 +74,8 @@ class HostingView final : public ContentView {
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
   // With this installed, a spinner's step repaints only the spinner's frame.
   void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
-  // The current tree's buttons and texts (view/accessibility.h); a press runs
+  // The current tree's buttons and texts (view/accessibility.h), the focused
+  // and the pressed button marked; a press runs
   // the button's action as a click would, and works whether or not a pointer
   // press is in progress.
   std::vector<AccessibleElement> AccessibleElements() override;

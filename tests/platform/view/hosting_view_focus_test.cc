@@ -182,6 +182,22 @@ TEST_F(FocusTest, TheFocusFollowsATaggedButtonThroughAFormThatIsNoButton) {
   EXPECT_EQ(Focused(), "menu");
 }
 
+TEST_F(FocusTest, TheButtonHeldByThePointerReadsAsPressedUntilReleased) {
+  auto pressed = [&] {
+    std::vector<std::string> names;
+    for (const AccessibleElement& element : host_->AccessibleElements()) {
+      if (element.pressed) names.push_back(element.name);
+    }
+    return names;
+  };
+  const Rect zh = *host_->FrameOf("zh");
+  ASSERT_TRUE(host_->MouseDown(zh.x + 2, zh.y + 2));
+  EXPECT_EQ(pressed(), std::vector<std::string>{"zh"});
+  host_->MouseUp(300, 500);  // released elsewhere: no click, and no longer held
+  EXPECT_TRUE(pressed().empty());
+  EXPECT_TRUE(presses_.empty());
+}
+
 TEST_F(FocusTest, TheMenuOpensThroughTheWindowsHandlerOnly) {
   EXPECT_FALSE(host_->CanShowMenu());
   EXPECT_FALSE(host_->ShowMenu({1, 2, 3, 4}));
