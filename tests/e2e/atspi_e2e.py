@@ -524,6 +524,33 @@ def case_drag_moves_the_window(s):
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
 
+def case_success_brings_the_window_forward(s):
+    """Under a window manager the run's terminal takes the focus; the success
+    brings the installer's window forward again (its activation request)."""
+    s.start_display()
+    marker = os.path.join(s.root, "remote-ran")
+    gate = os.path.join(s.root, "remote-may-end")
+    s.start_server("#!/bin/bash\n"
+                   "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+                   "echo ran > '%s'\n"
+                   "exit 0\n" % (gate, marker))
+    s.start_app()
+    window = s.window()
+    x_window = s.main_window()
+
+    def active():
+        return s.xdotool("getactivewindow", check_rc=False).strip()
+
+    s.start_run(window)
+    wait_for("the terminal to take the focus", lambda: active() not in ("", x_window))
+    with open(gate, "w"):
+        pass
+    s.wait_button(window, SUCCEEDED)
+    wait_for("the installer's window to be active again", lambda: active() == x_window)
+    s.driver.press(s.button(window), ends_app=True)
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
 CASES = {
     "idle_both_languages": case_idle_both_languages,
     "install_succeeds": case_install_succeeds,
@@ -533,6 +560,7 @@ CASES = {
     "menu_control_follows_the_language": case_menu_control_follows_the_language,
     "keyboard_moves_the_focus": case_keyboard_moves_the_focus,
     "drag_moves_the_window": case_drag_moves_the_window,
+    "success_brings_the_window_forward": case_success_brings_the_window_forward,
 }
 DESKTOPS = ("x11", "openbox", "wayland")
 
