@@ -66,6 +66,9 @@ class TracingContentView final : public ContentView {
       Report();
     });
   }
+  void SetShowMenuHandler(std::function<void(Rect)> handler) override {
+    host_->SetShowMenuHandler(std::move(handler));
+  }
   std::vector<AccessibleElement> AccessibleElements() override {
     return host_->AccessibleElements();
   }
