@@ -48,6 +48,10 @@ class Application {
   // Installs `menu` as the main menu, replacing the previous one as a whole.
   // Choosing an item, or pressing its key equivalent, runs the item's action.
   virtual void SetMainMenu(const Menu& menu) = 0;
+  // Whether the main menu has a place of its own outside the windows (a menu
+  // bar). Where it has none, the windows open it (ContentView::
+  // SetShowMenuHandler) and the content should offer a visible way in.
+  virtual bool HasMenuBar() const = 0;
   // Brings the application's window in front of other applications.
   virtual void ActivateIgnoringOtherApps(bool flag) = 0;
   // Ends the application; nothing of the caller runs afterwards in the real one.

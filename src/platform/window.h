@@ -44,7 +44,8 @@ struct WindowSpec {
   bool operator==(const WindowSpec&) const = default;
 };
 
-enum class Key { kReturn, kEscape, kOther };
+// Keys the window hands to its content. kBacktab is Shift+Tab.
+enum class Key { kReturn, kEscape, kTab, kBacktab, kSpace, kOther };
 
 // One element of a window's content as assistive technology (screen readers,
 // AT-SPI tools) sees it.
@@ -62,6 +63,11 @@ struct AccessibleElement {
   bool busy = false;
   // A radio button: whether it is the chosen one.
   bool selected = false;
+  // A button or radio button: whether it has the keyboard focus (buttons that
+  // are not busy can take it).
+  bool focused = false;
+  // A button held down by the pointer.
+  bool pressed = false;
   bool operator==(const AccessibleElement&) const = default;
 };
 
@@ -78,7 +84,8 @@ class ContentView {
   // moving itself (movable by background).
   virtual bool MouseDown(double x, double y) = 0;
   virtual void MouseUp(double x, double y) = 0;
-  // Returns true if the key was used (Return presses the default-action button).
+  // Returns true if the key was used (Return presses the default-action button;
+  // Tab and Shift+Tab move the keyboard focus, Space presses the focused button).
   virtual bool KeyDown(Key key) = 0;
   // The window installs this; the content calls it when it must be drawn again.
   virtual void SetNeedsDisplayHandler(std::function<void()> handler) = 0;
@@ -87,6 +94,11 @@ class ContentView {
   // changed, in points from the content's top-left (the spinner turning). A
   // content that does not use it ignores it.
   virtual void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) { (void)handler; }
+  // Optional: a window whose menu has no place outside it (no menu bar)
+  // installs this; the content calls it to open that menu under `anchor`
+  // (points from the content's top-left), from a control of its own. A content
+  // without such a control ignores it.
+  virtual void SetShowMenuHandler(std::function<void(Rect anchor)> handler) { (void)handler; }
   // What assistive technology may read, in reading order: only what is shown
   // now. Content that exposes nothing keeps the default.
   virtual std::vector<AccessibleElement> AccessibleElements() { return {}; }

@@ -60,7 +60,8 @@ Node InstallerView::ActionButton(const std::string& icon, const std::string& tit
           .Background(view::RoundedRectangle(12).Fill(fill))
           .Overlay(view::RoundedRectangle(12).Stroke(Theme::Tint(Color::White(), 0.06), 1))
           .Shadow(Theme::Tint(Color::Black(), 0.35), 10, 0, 4);
-  return view::Button(label, std::move(action));
+  return view::Button(label, std::move(action))
+      .FocusRingStyle(Theme::FocusRing(view::ShapeKind::kRoundedRectangle, 15, 3));
 }
 
 Node InstallerView::InstallingButton(const L10n& l) {

@@ -45,6 +45,12 @@ Node InstallerView::Body() {
                                                    .max_height = kInfinity,
                                                    .alignment = Alignment::TopTrailing()})
                               .ZIndex(20),
+                          MenuControl()
+                              .Frame(FlexibleFrame{.max_width = kInfinity,
+                                                   .max_height = kInfinity,
+                                                   .alignment = Alignment::TopTrailing()})
+                              .IgnoresSafeArea()
+                              .ZIndex(30),
                       })
       // Posts after every real change of the language, never at first display.
       .OnChange(std::string(RawValue(language_)),

@@ -23,7 +23,9 @@ namespace zelvo {
 
 // The root view of the installer's only window: the state of the whole screen
 // and the tree that shows it (background, card with logo, title, description and
-// install button, footer, language toggle).
+// install button, footer, language toggle) and, where the application's menu
+// has no menu bar to live in, the menu control at the right end of the
+// title-bar strip, which opens that menu from the window.
 //
 // State, all of it owned here and kept across rebuilds:
 //   language            starts from SystemDefault(desktop.environment()), read once
@@ -53,6 +55,11 @@ class InstallerView {
   static constexpr char kTagLangZh[] = "langButton.zh";
   static constexpr char kTagLangEn[] = "langButton.en";
   static constexpr char kTagLangDot[] = "languageToggle.dot";
+  static constexpr char kTagMenuControl[] = "menuControl";
+
+  // The menu control's side: a square at the right end of the title-bar strip,
+  // as high as the strip.
+  static constexpr double kMenuControlSide = 28;
 
   // Use MakeInstallerContent, which gives the view to its host.
   static std::shared_ptr<InstallerView> Create(Desktop& desktop);
@@ -105,6 +112,10 @@ class InstallerView {
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
   void PostLanguageChanged();
+
+  // The menu control (menu_control.cc): only where there is no menu bar.
+  view::Node MenuControl();
+  void ShowMenu();
 
   // Changes state inside `animation` through the host.
   void Animate(const view::Animation& animation, const std::function<void()>& mutate);

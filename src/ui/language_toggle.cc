@@ -46,6 +46,7 @@ Node InstallerView::LangButton(const std::string& label, InstallerLanguage lang)
   return view::Button(text.Frame(FlexibleFrame{.min_width = 20}),
                       [this, lang] { SelectLanguage(lang); })
       .ContentShapeRect()
+      .FocusRingStyle(Theme::FocusRing(view::ShapeKind::kCapsule, 0, 3))
       .Accessibility(
           {.label = lang == InstallerLanguage::kZh ? "中文" : "English", .selected = selected});
 }

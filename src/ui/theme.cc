@@ -21,4 +21,12 @@ view::Node Theme::BackgroundGradient() {
       .IgnoresSafeArea();
 }
 
+view::FocusRing Theme::FocusRing(view::ShapeKind shape, double corner_radius, double outset) {
+  return view::FocusRing{.color = kBrandPrimary,
+                         .width = 2,
+                         .outset = outset,
+                         .shape = shape,
+                         .corner_radius = corner_radius};
+}
+
 }  // namespace zelvo

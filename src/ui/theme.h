@@ -46,6 +46,11 @@ struct Theme {
   //   2. radial brandPrimary at 0.14 -> clear around (0.15, 0.1), radii 20 -> 380;
   //   3. radial brandPrimary at 0.08 -> clear around (0.9, 1.05), radii 30 -> 420.
   static view::Node BackgroundGradient();
+
+  // The ring around the control that has the keyboard focus: brandPrimary, a
+  // 2-pt line `outset` outside the control's frame (negative: inside), in
+  // `shape` with `corner_radius`.
+  static view::FocusRing FocusRing(view::ShapeKind shape, double corner_radius, double outset);
 };
 
 }  // namespace zelvo

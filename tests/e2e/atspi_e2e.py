@@ -78,6 +78,8 @@ RESULT_LINES = {
     ("zh", 0): "✓ 安装完成. 返回 Zelvo Installer 点击退出, 本窗口会自动关闭.",
     ("zh", 3): "✗ 安装失败 (exit 3). 可关闭本窗口, 返回安装器重试.",
 }
+# The control at the right end of the title-bar strip that opens the menu.
+MENU = {"en": "Menu", "zh": "菜单"}
 
 
 class Skip(Exception):
@@ -250,8 +252,10 @@ class AtspiSession(installer_e2e.Session):
         return self.driver.children(window.accessible)
 
     def button(self, window):
-        """The install button, whatever its form: the only push button."""
-        buttons = [e for e in self.content(window) if e.role == "push button"]
+        """The install button, whatever its form: the push button that is not
+        the menu control."""
+        buttons = [e for e in self.content(window)
+                   if e.role == "push button" and e.name not in MENU.values()]
         check(len(buttons) == 1, "push buttons: %r" % buttons)
         return buttons[0]
 
@@ -405,7 +409,8 @@ def check_idle(s, window, lang):
     content = s.driver.wait("the window in %s" % lang, read_as)
     controls = [(e.role, e.name) for e in content if e.role != "label"]
     check(controls == [("push button", IDLE[lang]), ("radio button", "中文"),
-                       ("radio button", "English")], "controls: %r" % controls)
+                       ("radio button", "English"), ("push button", MENU[lang])],
+          "controls: %r" % controls)
     s.check_ready(s.button(window), IDLE[lang])
     choices = {e.name: e for e in content if e.role == "radio button"}
     chosen = "中文" if lang == "zh" else "English"
@@ -678,6 +683,152 @@ def case_uninstall_confirmed(s):
     check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
 
 
+# --- the window's own controls: the menu control, the keyboard, moving ---
+
+def menu_control(s, window, lang="en"):
+    controls = [e for e in s.content(window) if e.role == "push button" and e.name == MENU[lang]]
+    check(len(controls) == 1, "menu controls: %r" % controls)
+    return controls[0]
+
+
+def case_menu_control_opens_the_menu(s):
+    """The menu control is a push button named "Menu" (菜单 in Chinese); its
+    press action opens the menu with About and Uninstall."""
+    s.start_display()
+    s.start_app()
+    window = s.window()
+    d = s.driver
+    control = menu_control(s, window)
+    check(control.actions == ["Press"] and "focusable" in control.states,
+          "the menu control: %r" % control)
+    mark = len(d.events)
+    d.press(control)
+    shown = d.wait("the menu to show", lambda: [
+        e for e in d.events[mark:]
+        if e.kind == "object:state-changed:showing" and e.detail == 1 and e.source is not None
+        and e.role in ("popup menu", "menu")])
+    items = [e.name for e in d.descendants(shown[0].source) if e.role == "menu item"]
+    check(items[:2] == ["About Zelvo Installer", "Uninstall Zelvo CLI…"],
+          "the menu's items: %r" % items)
+    # The same menu as the window's show-menu action opens: Quit ends the app.
+    for item in d.descendants(shown[0].source):
+        if item.role == "menu item" and item.name.startswith("Quit"):
+            d.press(item, may_hold=True)
+            break
+    else:
+        raise Failure("no Quit in %r" % items)
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_menu_control_follows_the_language(s):
+    s.start_display()
+    s.start_app()
+    window = s.window()
+    d = s.driver
+    before = menu_control(s, window, "en")
+    choices = check_idle(s, window, "en")
+    mark = len(d.events)
+    d.press(choices["中文"])
+    d.wait("the menu control to be renamed", lambda: [
+        e for e in d.events[mark:] if e.kind == "object:property-change:accessible-name"
+        and e.source_name == MENU["zh"]])
+    check(menu_control(s, window, "zh").role == before.role, "the control changed its role")
+    d.press(s.menu_item(window, "退出"), may_hold=True)
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_keyboard_moves_the_focus(s):
+    """X11, with xdotool: Tab walks Menu, 中文, English, the install button;
+    AT-SPI hears each take the focus; Space presses the focused choice."""
+    s.start_display()
+    s.start_app()
+    window = s.window()
+    d = s.driver
+    x_window = s.main_window()
+
+    def focused():
+        return [e.name for e in s.content(window) if "focused" in e.states]
+
+    check(focused() == [], "focused before Tab: %r" % focused())
+    for name in (MENU["en"], "中文", "English", IDLE["en"], MENU["en"]):
+        mark = len(d.events)
+        s.key(x_window, "Tab")
+        d.wait("%r to take the focus" % name, lambda: focused() == [name])
+        d.wait("the focus on %r to be announced" % name, lambda: [
+            e for e in d.events[mark:] if e.kind == "object:state-changed:focused"
+            and e.source_name == name and e.detail == 1])
+    s.key(x_window, "shift+Tab", "shift+Tab", "shift+Tab")
+    d.wait("中文 to take the focus", lambda: focused() == ["中文"])
+    s.key(x_window, "space")
+    check_idle(s, window, "zh")
+    check(focused() == ["中文"], "focused after Space: %r" % focused())
+    s.key(x_window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_drag_moves_the_window(s):
+    """Under a window manager a drag on the background moves the window (the
+    window manager's move), and afterwards no button is held: the next click
+    on a choice is one plain click."""
+    s.start_display()
+    s.start_app()
+    window = s.window()
+    x_window = s.main_window()
+    x, y = s.geometry(x_window)[:2]
+    # The background beside the footer, left of the card's shadow.
+    start = (x + 8, y + 500)
+    s.xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+    s.xdotool("mousedown", "1")
+    for step in range(1, 11):
+        s.xdotool("mousemove", "--sync", str(start[0] + 6 * step), str(start[1] - 4 * step))
+    s.xdotool("mouseup", "1")
+    moved = wait_for("the window to move", lambda: (lambda g: g if g and g[:2] != (x, y) else None)(
+        s.geometry(x_window)))
+    # The window follows the pointer from where the move began: the first few
+    # pixels only tell a drag from a click.
+    dx, dy = moved[0] - x, moved[1] - y
+    check(40 <= dx <= 60 and -40 <= dy <= -25, "moved from %r to %r" % ((x, y), moved[:2]))
+    held = [e for e in s.content(window) if "pressed" in e.states]
+    check(held == [], "held after the move: %r" % held)
+    check_idle(s, window, "en")
+    # One click on 中 switches the language.
+    zh = [e for e in s.content(window) if e.name == "中文"][0]
+    extents = zh.accessible.queryComponent().getExtents(0)
+    s.click(extents.x + extents.width // 2, extents.y + extents.height // 2)
+    check_idle(s, window, "zh")
+    held = [e for e in s.content(window) if "pressed" in e.states]
+    check(held == [], "held after the click: %r" % held)
+    s.key(x_window, "ctrl+q")
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def case_success_brings_the_window_forward(s):
+    """Under a window manager the run's terminal takes the focus; the success
+    brings the installer's window forward again (its activation request)."""
+    s.start_display()
+    marker = os.path.join(s.root, "remote-ran")
+    gate = os.path.join(s.root, "remote-may-end")
+    s.start_server("#!/bin/bash\n"
+                   "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+                   "echo ran > '%s'\n"
+                   "exit 0\n" % (gate, marker))
+    s.start_app()
+    window = s.window()
+    x_window = s.main_window()
+
+    def active():
+        return s.xdotool("getactivewindow", check_rc=False).strip()
+
+    s.start_run(window)
+    wait_for("the terminal to take the focus", lambda: active() not in ("", x_window))
+    with open(gate, "w"):
+        pass
+    s.wait_button(window, SUCCEEDED)
+    wait_for("the installer's window to be active again", lambda: active() == x_window)
+    s.driver.press(s.button(window), ends_app=True)
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+
+
 CASES = {
     "idle_both_languages": case_idle_both_languages,
     "install_succeeds": case_install_succeeds,
@@ -685,6 +836,11 @@ CASES = {
     "quit_closes_only_the_runs_window": case_quit_closes_only_the_runs_window,
     "terminal_closed_mid_run": case_terminal_closed_mid_run,
     "uninstall_confirmed": case_uninstall_confirmed,
+    "menu_control_opens_the_menu": case_menu_control_opens_the_menu,
+    "menu_control_follows_the_language": case_menu_control_follows_the_language,
+    "keyboard_moves_the_focus": case_keyboard_moves_the_focus,
+    "drag_moves_the_window": case_drag_moves_the_window,
+    "success_brings_the_window_forward": case_success_brings_the_window_forward,
 }
 for (_lang, _code) in RESULT_LINES:
     CASES["result_line_%s_%s" % ("succeeded" if _code == 0 else "failed", _lang)] = \

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ class InstallerViewAccessibilityTest : public InstallerViewFixture {
  protected:
   std::vector<AccessibleElement> Elements() { return host().AccessibleElements(); }
 
-  // The only element that is a button (in every form, the install button).
+  // The install button in every form: the one button element where the
+  // install button stands (the other is the menu control).
   AccessibleElement Button() {
     AccessibleElement found;
     int count = 0;
+    const std::optional<Rect> place = FrameOf(InstallerView::kTagInstallButton);
     for (const AccessibleElement& e : Elements()) {
-      if (e.role == Role::kButton) found = e, ++count;
+      if (e.role == Role::kButton && place && e.frame == *place) found = e, ++count;
     }
     EXPECT_EQ(count, 1);
     return found;

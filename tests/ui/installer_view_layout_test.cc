@@ -145,6 +145,35 @@ TEST_F(InstallerViewLayoutTest, TheToggleKeepsToTheTopRightCorner) {
   }
 }
 
+TEST_F(InstallerViewLayoutTest, TheMenuControlFillsTheRightEndOfTheStripClearOfTheToggle) {
+  for (InstallerLanguage lang : {InstallerLanguage::kEn, InstallerLanguage::kZh}) {
+    environment_.languages = {lang == InstallerLanguage::kZh ? "zh-Hans" : "en-US"};
+    Show();
+    // A 28-pt square: the strip's full height, flush with the window's top and
+    // right edges, its glyph centred 14 pt in from the right as the close
+    // control's is from the left.
+    EXPECT_EQ(Frame(InstallerView::kTagMenuControl), (Rect{492, 0, 28, 28}));
+    const Rect toggle = Frame(InstallerView::kTagLanguageToggle);
+    EXPECT_GE(toggle.y, Bottom(Frame(InstallerView::kTagMenuControl)) + 14);
+    content_ = {};
+  }
+}
+
+TEST_F(InstallerViewLayoutTest, WithAMenuBarThereIsNoMenuControlAndNothingElseMoves) {
+  const char* tags[] = {InstallerView::kTagGlassCard,     InstallerView::kTagLogoBlock,
+                        InstallerView::kTagTitleBlock,    InstallerView::kTagDescriptionBlock,
+                        InstallerView::kTagInstallButton, InstallerView::kTagFlexibleSpace,
+                        InstallerView::kTagFooter,        InstallerView::kTagLanguageToggle,
+                        InstallerView::kTagLangZh,        InstallerView::kTagLangEn};
+  Show();
+  std::vector<Rect> without_bar;
+  for (const char* tag : tags) without_bar.push_back(Frame(tag));
+  application_.set_has_menu_bar(true);
+  Show();
+  EXPECT_FALSE(FrameOf(InstallerView::kTagMenuControl).has_value());
+  for (size_t i = 0; i < std::size(tags); ++i) EXPECT_EQ(Frame(tags[i]), without_bar[i]) << tags[i];
+}
+
 TEST_F(InstallerViewLayoutTest, TheBackgroundRunsUnderTheTitleBarStrip) {
   Show();
   EXPECT_EQ(Frame(InstallerView::kTagBackground), (Rect{0, 0, 520, 520}));
@@ -154,7 +183,8 @@ TEST_F(InstallerViewLayoutTest, SwappingTheButtonForTheBusyBoxMovesNothing) {
   const char* tags[] = {InstallerView::kTagGlassCard,     InstallerView::kTagLogoBlock,
                         InstallerView::kTagTitleBlock,    InstallerView::kTagDescriptionBlock,
                         InstallerView::kTagInstallButton, InstallerView::kTagFlexibleSpace,
-                        InstallerView::kTagFooter,        InstallerView::kTagLanguageToggle};
+                        InstallerView::kTagFooter,        InstallerView::kTagLanguageToggle,
+                        InstallerView::kTagMenuControl};
   Show();
   std::vector<Rect> idle;
   for (const char* tag : tags) idle.push_back(Frame(tag));

@@ -32,6 +32,9 @@ class FakeApplication final : public Application {
   int Run() override;
   void SetActivationPolicy(ActivationPolicy policy) override;
   void SetMainMenu(const Menu& menu) override;
+  // As set_has_menu_bar says; false (as on Linux) unless set.
+  bool HasMenuBar() const override { return has_menu_bar_; }
+  void set_has_menu_bar(bool has) { has_menu_bar_ = has; }
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;
@@ -82,6 +85,7 @@ class FakeApplication final : public Application {
   std::vector<std::string> chosen_;
   std::vector<FakeWindow*> windows_;
   int last_window_closed_count_ = 0;
+  bool has_menu_bar_ = false;
 };
 
 }  // namespace zelvo

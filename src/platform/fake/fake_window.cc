@@ -10,7 +10,10 @@ FakeWindow::FakeWindow(FakeApplication* application, const WindowSpec& window_sp
     : application_(application), window_spec_(window_spec), title_(window_spec.title) {}
 
 FakeWindow::~FakeWindow() {
-  if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
+  if (content_view_) {
+    content_view_->SetNeedsDisplayHandler(nullptr);
+    content_view_->SetShowMenuHandler(nullptr);
+  }
   if (application_ != nullptr) application_->WindowDestroyed(this);
 }
 
@@ -23,7 +26,10 @@ void FakeWindow::SetTitle(const std::string& title) {
 void FakeWindow::SetContentView(std::shared_ptr<ContentView> view) {
   calls_.push_back("SetContentView");
   ++content_views_set_;
-  if (content_view_) content_view_->SetNeedsDisplayHandler(nullptr);
+  if (content_view_) {
+    content_view_->SetNeedsDisplayHandler(nullptr);
+    content_view_->SetShowMenuHandler(nullptr);
+  }
   content_view_ = std::move(view);
   if (!content_view_) return;
   content_view_->SetFrameSize(window_spec_.content_size, kTitleBarHeight);
@@ -31,6 +37,12 @@ void FakeWindow::SetContentView(std::shared_ptr<ContentView> view) {
   content_view_->SetNeedsDisplayHandler([counter] {
     if (auto count = counter.lock()) ++*count;
   });
+  if (application_ == nullptr || !application_->HasMenuBar()) {
+    std::weak_ptr<std::vector<Rect>> shown = menus_shown_;
+    content_view_->SetShowMenuHandler([shown](Rect anchor) {
+      if (auto list = shown.lock()) list->push_back(anchor);
+    });
+  }
 }
 
 void FakeWindow::Center() {

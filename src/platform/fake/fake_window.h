@@ -17,8 +17,9 @@ class FakeApplication;
 // Main thread only.
 //
 // Setting a content view gives it its frame (the WindowSpec's content size, and the
-// title-bar height as the unsafe strip) and a needs-display handler that
-// counts requests.
+// title-bar height as the unsafe strip), a needs-display handler that counts
+// requests and, where the application has no menu bar, a show-menu handler
+// that records where the content opened the menu.
 class FakeWindow final : public Window {
  public:
   FakeWindow(FakeApplication* application, const WindowSpec& window_spec);
@@ -48,6 +49,8 @@ class FakeWindow final : public Window {
   bool closed() const { return closed_; }
   // How often the content asked to be drawn again.
   int needs_display_count() const { return *needs_display_count_; }
+  // The anchors the content opened the menu under, in order.
+  const std::vector<Rect>& menus_shown() const { return *menus_shown_; }
   // Every call in order, named after the method ("SetTitle", "Center", ...).
   const std::vector<std::string>& calls() const { return calls_; }
 
@@ -67,6 +70,7 @@ class FakeWindow final : public Window {
   bool closed_ = false;
   // Shared with the content's handler, which may outlive the window.
   std::shared_ptr<int> needs_display_count_ = std::make_shared<int>(0);
+  std::shared_ptr<std::vector<Rect>> menus_shown_ = std::make_shared<std::vector<Rect>>();
   std::vector<std::string> calls_;
 };
 

@@ -160,6 +160,14 @@ void QtApplication::ClearMenu(bool now) {
   menu_bar_ = nullptr;
 }
 
+bool QtApplication::HasMenuBar() const {
+#ifdef __APPLE__
+  return true;
+#else
+  return false;
+#endif
+}
+
 void QtApplication::PopUpMainMenu(const QPoint& global_position) {
 #ifndef __APPLE__
   if (popup_ != nullptr && !popup_->isEmpty()) popup_->popup(global_position);

@@ -55,6 +55,8 @@ class QtApplication final : public Application {
   int Run() override;
   void SetActivationPolicy(ActivationPolicy policy) override;
   void SetMainMenu(const Menu& menu) override;
+  // True on macOS only.
+  bool HasMenuBar() const override;
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
   void OrderFrontStandardAboutPanel() override;

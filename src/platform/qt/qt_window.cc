@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,10 +71,18 @@ class QtWindow::Host final : public QWidget {
       content_took_press_ = content->MouseDown(p.x(), p.y());
     }
     if (content_took_press_) return;
-    StartMove(event);  // the background moves the window
+    // The background: the window moves once the pointer has gone a few pixels.
+    move_pending_ = true;
+    press_global_ = event->globalPosition();
+    drag_offset_ = press_global_ - QPointF(pos());
   }
 
   void mouseMoveEvent(QMouseEvent* event) override {
+    if (move_pending_ && (event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition() - press_global_).manhattanLength() >= QtWindow::kMoveThreshold) {
+      move_pending_ = false;
+      StartMove();
+    }
     if (dragging_) {
       move((event->globalPosition() - drag_offset_).toPoint());
       return;
@@ -95,6 +104,7 @@ class QtWindow::Host final : public QWidget {
       return;
     }
     dragging_ = false;
+    move_pending_ = false;
     if (content_took_press_) {
       content_took_press_ = false;
       if (owner_->content_) {
@@ -120,17 +130,23 @@ class QtWindow::Host final : public QWidget {
       }
       return;
     }
-    Key mapped = Key::kOther;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) mapped = Key::kReturn;
-    if (key == Qt::Key_Escape) mapped = Key::kEscape;
+    const Key mapped = MapKey(*event);
     // A held key presses once: its repeats would press the same button again.
-    if (mapped != Key::kOther && event->isAutoRepeat()) return;
+    // Tab may repeat: it only moves the focus.
+    if (mapped != Key::kOther && mapped != Key::kTab && mapped != Key::kBacktab &&
+        event->isAutoRepeat()) {
+      return;
+    }
     if (mapped != Key::kOther && owner_->content_) {
       auto content = owner_->content_;
       if (content->KeyDown(mapped)) return;
     }
     QWidget::keyPressEvent(event);
   }
+
+  // Tab and Shift+Tab belong to the content, which has no widgets for Qt to
+  // move its focus between.
+  bool focusNextPrevChild(bool) override { return false; }
 
   void contextMenuEvent(QContextMenuEvent* event) override {
     if (owner_->application_ != nullptr) owner_->application_->PopUpMainMenu(event->globalPos());
@@ -177,12 +193,47 @@ class QtWindow::Host final : public QWidget {
     if (control == 1) showMinimized();
   }
 
-  void StartMove(QMouseEvent* event) {
-    // The window manager moves the window where there is one; under a bare X
-    // server (or offscreen) the window follows the pointer by hand.
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
-    dragging_ = true;
-    drag_offset_ = event->globalPosition() - QPointF(pos());
+  static Key MapKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    switch (event.key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return Key::kReturn;
+      case Qt::Key_Escape:
+        return Key::kEscape;
+      case Qt::Key_Tab:
+        if (modifiers != Qt::NoModifier) return Key::kOther;
+        return event.modifiers() & Qt::ShiftModifier ? Key::kBacktab : Key::kTab;
+      case Qt::Key_Backtab:
+        return modifiers == Qt::NoModifier ? Key::kBacktab : Key::kOther;
+      case Qt::Key_Space:
+        return event.modifiers() == Qt::NoModifier ? Key::kSpace : Key::kOther;
+      default:
+        return Key::kOther;
+    }
+  }
+
+  void StartMove() {
+    // The compositor or window manager moves the window where there is one;
+    // under a bare X server (or offscreen) the window follows the pointer by hand.
+    const bool system = owner_->system_move_
+                            ? owner_->system_move_(windowHandle())
+                            : windowHandle() != nullptr && windowHandle()->startSystemMove();
+    if (!system) {
+      dragging_ = true;
+      return;
+    }
+    // The window manager has the pointer now and keeps its release (Qt 6.4 may
+    // never hear of it): the press is over here, nothing stays held.
+    ResetPress();
+  }
+
+  void ResetPress() {
+    pressed_control_ = -1;
+    content_took_press_ = false;
+    dragging_ = false;
+    move_pending_ = false;
   }
 
   void PaintControls(QPainter& painter) {
@@ -219,7 +270,9 @@ class QtWindow::Host final : public QWidget {
   int pressed_control_ = -1;
   bool content_took_press_ = false;
   bool dragging_ = false;
+  bool move_pending_ = false;  // a background press that may yet move the window
   bool hovering_controls_ = false;
+  QPointF press_global_;
   QPointF drag_offset_;
 };
 
@@ -234,7 +287,10 @@ QtWindow::QtWindow(QtApplication* application, const WindowSpec& window_spec)
 }
 
 QtWindow::~QtWindow() {
-  if (content_) content_->SetNeedsDisplayHandler(nullptr);
+  if (content_) {
+    content_->SetNeedsDisplayHandler(nullptr);
+    content_->SetShowMenuHandler(nullptr);
+  }
   if (application_ != nullptr) application_->WindowDestroyed(this);
   host_->hide();
 }
@@ -246,7 +302,10 @@ void QtWindow::SetTitle(const std::string& title) {
 std::string QtWindow::Title() const { return host_->windowTitle().toStdString(); }
 
 void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
-  if (content_) content_->SetNeedsDisplayHandler(nullptr);
+  if (content_) {
+    content_->SetNeedsDisplayHandler(nullptr);
+    content_->SetShowMenuHandler(nullptr);
+  }
   content_ = std::move(view);
   if (content_) {
     content_->SetFrameSize(window_spec_.content_size, kTitleBarHeight);
@@ -256,6 +315,19 @@ void QtWindow::SetContentView(std::shared_ptr<ContentView> view) {
       widget->update();
       QtWindowAccessibility::ContentChanged(widget);
     });
+    if (application_ != nullptr && !application_->HasMenuBar()) {
+      content_->SetShowMenuHandler([widget](Rect anchor) {
+        QtWindow* window = widget ? FromWidget(widget.data()) : nullptr;
+        if (window == nullptr || window->application_ == nullptr) return;
+        // Under the anchor, right edges aligned: the control sits at the
+        // window's right end and the menu opens inwards.
+        QMenu* menu = window->application_->popup_menu();
+        const int width = menu != nullptr ? menu->sizeHint().width() : 0;
+        const QPoint at(ToPixels(anchor.x + anchor.width) - width,
+                        ToPixels(anchor.y + anchor.height));
+        window->application_->PopUpMainMenu(widget->mapToGlobal(at));
+      });
+    }
   }
   host_->update();
 }
@@ -277,6 +349,8 @@ void QtWindow::SetContentPainter(ContentPainter painter) {
   painter_ = std::move(painter);
   host_->update();
 }
+
+void QtWindow::SetSystemMove(SystemMove system_move) { system_move_ = std::move(system_move); }
 
 void QtWindow::PerformClose() { host_->close(); }
 

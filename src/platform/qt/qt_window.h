@@ -11,6 +11,7 @@
 class QObject;
 class QPainter;
 class QWidget;
+class QWindow;
 
 namespace zelvo {
 
@@ -26,17 +27,31 @@ class QtApplication;
 // (the application wires the view kit's canvas in), then the controls on top.
 //
 // Input: a left press goes to the content first; one it does not take moves the
-// window (by the window manager, or by hand where there is none). Return/Enter
-// and Escape go to the content's KeyDown (their auto-repeats do not). A
-// right-click anywhere on the window and F10 open the application's menu. A
-// close by the close control or by the window manager hides the window and
-// tells the application.
+// window once the pointer has gone kMoveThreshold pixels from where it was
+// pressed: the compositor or window manager moves it (the SystemMove, by
+// default QWindow::startSystemMove); where that is refused (a bare X server)
+// the window follows the pointer by hand. After a system move the press is
+// over for the window: the window manager keeps the release, and the window
+// does not wait for it. Return/Enter, Escape, Tab, Shift+Tab and Space go to
+// the content's KeyDown (auto-repeats of Return, Escape and Space do not: a
+// held key presses once); Tab is not used to move Qt's focus. A right-click
+// anywhere on the window and F10 open the application's menu; where the
+// application has no menu bar the content can open it too (ContentView::
+// SetShowMenuHandler), under a rectangle of its own. A close by the close
+// control or by the window manager hides the window and tells the application.
 //
 // Made by QtApplication::CreateWindow. Main thread only. Do not destroy it from
 // inside its own event handling (a content view's callbacks).
 class QtWindow final : public Window {
  public:
   using ContentPainter = std::function<void(QPainter&, ContentView&)>;
+  // Asks the window system to move `window` with the pointer; false when it
+  // refuses (no window manager) and the window must follow by hand.
+  using SystemMove = std::function<bool(QWindow* window)>;
+
+  // How far (pixels, Manhattan length) the pointer goes from a press on the
+  // background before the window starts moving.
+  static constexpr int kMoveThreshold = 4;
 
   QtWindow(QtApplication* application, const WindowSpec& window_spec);
   ~QtWindow() override;
@@ -51,6 +66,9 @@ class QtWindow final : public Window {
   void MakeKeyAndOrderFront() override;
 
   void SetContentPainter(ContentPainter painter);
+  // Replaces how a move is asked of the window system (tests; null restores
+  // QWindow::startSystemMove).
+  void SetSystemMove(SystemMove system_move);
   // Closes the window as its close control does (the application is told).
   void PerformClose();
   // Hides the window without telling anyone (the application is ending).
@@ -82,6 +100,7 @@ class QtWindow final : public Window {
   std::unique_ptr<Host> host_;
   std::shared_ptr<ContentView> content_;
   ContentPainter painter_;
+  SystemMove system_move_;
 };
 
 }  // namespace zelvo

@@ -27,6 +27,10 @@ QAccessible::State StateOf(const AccessibleElement& element) {
   if (element.busy) {
     state.busy = true;
     state.disabled = true;
+  } else if (element.role != AccessibleElement::Role::kStaticText) {
+    state.focusable = true;
+    state.focused = element.focused;
+    state.pressed = element.pressed;
   }
   if (element.role == AccessibleElement::Role::kRadioButton) {
     state.checkable = true;
@@ -208,7 +212,12 @@ class WindowInterface final : public QAccessibleWidget {
     return nullptr;
   }
 
-  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override {
+    for (const AccessibleElement& element : ElementsOf(widget())) {
+      if (element.focused) return ChildFor(element.id);
+    }
+    return nullptr;
+  }
 
   // Tells the listeners what changed since the last call.
   void Refresh() {
@@ -221,6 +230,11 @@ class WindowInterface final : public QAccessibleWidget {
     }
     for (const auto& [id, changed] : changes.restated) {
       QAccessibleStateChangeEvent event(ChildFor(id), changed);
+      QAccessible::updateAccessibility(&event);
+    }
+    if (changes.focused) {
+      // Screen readers follow the focus by this event.
+      QAccessibleEvent event(ChildFor(*changes.focused), QAccessible::Focus);
       QAccessible::updateAccessibility(&event);
     }
     if (changes.reordered) {
@@ -270,6 +284,12 @@ QtWindowAccessibility::Changes QtWindowAccessibility::Compare(
     changes.reordered = now[i].id != before[i].id || now[i].role != before[i].role;
   }
   for (const AccessibleElement& element : now) {
+    if (!element.focused) continue;
+    bool was_focused = false;
+    for (const AccessibleElement& old : before) was_focused |= old.id == element.id && old.focused;
+    if (!was_focused) changes.focused = element.id;
+  }
+  for (const AccessibleElement& element : now) {
     for (const AccessibleElement& old : before) {
       if (old.id != element.id) continue;
       if (old.name != element.name) changes.renamed.push_back(element.id);
@@ -280,6 +300,8 @@ QtWindowAccessibility::Changes QtWindowAccessibility::Compare(
       changed.disabled = was.disabled != is.disabled;
       changed.checked = was.checked != is.checked;
       changed.selected = was.selected != is.selected;
+      changed.focused = was.focused != is.focused;
+      changed.pressed = was.pressed != is.pressed;
       if (changed != QAccessible::State()) changes.restated.emplace_back(element.id, changed);
     }
   }

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,12 @@ namespace zelvo {
 // content lists (ContentView::AccessibleElements): role Button, RadioButton or
 // StaticText, text(Name) the element's name, rect() its frame on the screen; a
 // busy button's state is busy and disabled, a radio button's checkable and, when
-// chosen, checked and selected. A button or radio button that is not busy offers
-// the press action; doAction(pressAction) presses it through the content
-// (ContentView::PressAccessibleElement) from the event loop, after the call has
+// chosen, checked and selected; buttons and radio buttons that are not busy are
+// focusable (pressed while the pointer holds one down), and the one with the
+// keyboard focus is focused (and the window's
+// focus child; a Focus event tells listeners when the focus moves to it). A
+// button or radio button that is not busy offers the press action; doAction(pressAction) presses it
+// through the content (ContentView::PressAccessibleElement) from the event loop, after the call has
 // returned (a press may open an alert that runs until answered). The window
 // also offers the show-menu action, which opens the menu a right-click opens,
 // also from the event loop. Every query reads the content afresh, so names and
@@ -47,12 +51,13 @@ class QtWindowAccessibility {
 
   // What ContentChanged tells, from the elements before and now: the ids whose
   // name changed and those whose state changed, with the states that did (both
-  // in the order of `now`), and whether the list itself changed (ids or roles,
-  // in order).
+  // in the order of `now`), whether the list itself changed (ids or roles, in
+  // order), and the element that has newly taken the keyboard focus.
   struct Changes {
     std::vector<std::uint64_t> renamed;
     std::vector<std::pair<std::uint64_t, QAccessible::State>> restated;
     bool reordered = false;
+    std::optional<std::uint64_t> focused;
     bool operator==(const Changes&) const = default;
   };
   static Changes Compare(const std::vector<AccessibleElement>& before,

@@ -110,6 +110,16 @@ QPainterPath SymbolPath(const std::string& name, const QRectF& frame, double siz
     QPainterPath badge = DiscWithCutout(badge_c, badge_r, Check(badge_c, badge_r), lw * 0.95);
     return outline.united(badge);
   }
+  if (name == "line.3.horizontal") {
+    // Three level lines of equal length, a menu's sign.
+    const double half = r * 0.8;
+    const double gap = r * 0.62;
+    QPainterPath lines;
+    for (int i = -1; i <= 1; ++i) {
+      lines.addPath(Polyline({c + QPointF(-half, i * gap), c + QPointF(half, i * gap)}));
+    }
+    return Outline(lines, lw * 1.2);
+  }
   return Outline(Circle(c, r * 0.8), lw);
 }
 

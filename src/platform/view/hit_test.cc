@@ -112,4 +112,21 @@ int DefaultActionButton(const LayoutResult& layout) {
   return -1;
 }
 
+std::vector<int> FocusOrder(const LayoutResult& layout) {
+  std::vector<int> buttons;
+  for (size_t i = 0; i < layout.items().size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (layout.items()[i].node->kind == NodeKind::kButton && Shown(layout, index)) {
+      buttons.push_back(index);
+    }
+  }
+  std::stable_sort(buttons.begin(), buttons.end(), [&](int a, int b) {
+    const Rect& fa = layout.items()[a].frame;
+    const Rect& fb = layout.items()[b].frame;
+    if (fa.y != fb.y) return fa.y < fb.y;
+    return fa.x < fb.x;
+  });
+  return buttons;
+}
+
 }  // namespace zelvo::view

@@ -1,6 +1,8 @@
 #ifndef ZELVO_PLATFORM_VIEW_HIT_TEST_H_
 #define ZELVO_PLATFORM_VIEW_HIT_TEST_H_
 
+#include <vector>
+
 #include "platform/view/layout.h"
 
 namespace zelvo::view {
@@ -20,6 +22,11 @@ Hit HitTest(const LayoutResult& layout, Point point);
 // The topmost shown button that carries DefaultActionShortcut, or -1. A button
 // with an empty frame or drawn at opacity 0 is not shown.
 int DefaultActionButton(const LayoutResult& layout);
+
+// The shown buttons, in the order the Tab key visits them: reading order, top
+// to bottom by the top edges of their frames, then left to right (a busy box is
+// not a button and is skipped).
+std::vector<int> FocusOrder(const LayoutResult& layout);
 
 }  // namespace zelvo::view
 

@@ -207,6 +207,7 @@ void HostingView::Draw(Canvas& canvas) {
   PaintOptions options;
   options.spinner_step = spinner_step_;
   options.pressed_button = pressed_item_;
+  options.focused_button = FocusedButton();
   if (animation_) {
     Painter::PaintTransition(animation_->from, layout_, Progress(), canvas, options);
   } else {
@@ -216,6 +217,11 @@ void HostingView::Draw(Canvas& canvas) {
 
 bool HostingView::MouseDown(double x, double y) {
   EnsureBuilt();
+  if (focused_id_) {
+    // The pointer takes over: the ring goes until Tab is pressed again.
+    focused_id_.reset();
+    RequestDisplay();
+  }
   Hit hit = HitTest(layout_, {x, y});
   if (hit.button < 0) return false;
   pressed_item_ = hit.button;
@@ -240,6 +246,8 @@ void HostingView::MouseUp(double x, double y) {
 
 bool HostingView::KeyDown(Key key) {
   EnsureBuilt();
+  if (key == Key::kTab || key == Key::kBacktab) return MoveFocus(key == Key::kTab);
+  if (key == Key::kSpace) return PressFocused();
   if (key != Key::kReturn) return false;
   int button = DefaultActionButton(layout_);
   if (button < 0) return false;
@@ -250,7 +258,59 @@ bool HostingView::KeyDown(Key key) {
 
 std::vector<AccessibleElement> HostingView::AccessibleElements() {
   EnsureBuilt();
-  return view::AccessibleElements(layout_);
+  std::vector<AccessibleElement> elements = view::AccessibleElements(layout_);
+  const int focused = FocusedButton();
+  for (AccessibleElement& element : elements) {
+    element.focused = focused >= 0 && element.id == *focused_id_;
+    element.pressed =
+        pressed_item_ >= 0 && element.id == AccessibleId(layout_.items()[pressed_item_]);
+  }
+  return elements;
+}
+
+int HostingView::FocusedButton() const {
+  if (!focused_id_) return -1;
+  return AccessibleButton(layout_, *focused_id_);
+}
+
+bool HostingView::MoveFocus(bool forward) {
+  const std::vector<int> order = FocusOrder(layout_);
+  if (order.empty()) return false;
+  const int n = static_cast<int>(order.size());
+  int at = -1;
+  for (int i = 0; i < n && focused_id_; ++i) {
+    if (AccessibleId(layout_.items()[order[i]]) == *focused_id_) at = i;
+  }
+  int next;
+  if (at < 0) {
+    next = forward ? 0 : n - 1;
+  } else {
+    next = forward ? (at + 1) % n : (at + n - 1) % n;
+  }
+  focused_id_ = AccessibleId(layout_.items()[order[next]]);
+  RequestDisplay();
+  return true;
+}
+
+bool HostingView::PressFocused() {
+  const int button = FocusedButton();
+  if (button < 0) return false;
+  // The action may rebuild the tree that holds it: run a copy.
+  std::function<void()> action = layout_.items()[button].node->action;
+  if (action) action();
+  return true;
+}
+
+void HostingView::SetShowMenuHandler(std::function<void(Rect)> handler) {
+  show_menu_ = std::move(handler);
+}
+
+bool HostingView::ShowMenu(Rect anchor) {
+  if (!show_menu_) return false;
+  // A copy: opening the menu may run a nested event loop that replaces it.
+  std::function<void(Rect)> show = show_menu_;
+  show(anchor);
+  return true;
 }
 
 bool HostingView::PressAccessibleElement(std::uint64_t id) {

@@ -31,6 +31,15 @@ namespace zelvo::view {
 // value, never at the first build. A handler may change state and call Rebuild()
 // (that rebuild runs after the handlers of this one).
 //
+// Keyboard focus: Tab and Shift+Tab (Key::kTab, kBacktab) move it over the
+// shown buttons in FocusOrder, wrapping at either end; the first Tab takes the
+// first (Shift+Tab the last). Space presses the focused button. Nothing shows
+// focus until Tab is pressed: the ring (the button's FocusRing) is drawn only
+// from then on, and a press of the pointer takes the focus away again. The
+// focus follows its button through rebuilds by the button's accessible id (a
+// tagged button keeps it through its forms); while that button is not shown or
+// not a button (a busy box in its place) no ring is drawn and Space does nothing.
+//
 // Idle costs nothing: the view asks for a repaint only when its look changes,
 // and holds a timer only while an animation runs (~60 frames per second) or a
 // spinner is shown (one step per 1/12 s).
@@ -65,11 +74,20 @@ class HostingView final : public ContentView {
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
   // With this installed, a spinner's step repaints only the spinner's frame.
   void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
-  // The current tree's buttons and texts (view/accessibility.h); a press runs
+  // The current tree's buttons and texts (view/accessibility.h), the focused
+  // and the pressed button marked; a press runs
   // the button's action as a click would, and works whether or not a pointer
   // press is in progress.
   std::vector<AccessibleElement> AccessibleElements() override;
   bool PressAccessibleElement(std::uint64_t id) override;
+  void SetShowMenuHandler(std::function<void(Rect)> handler) override;
+
+  // Opens the window's menu under `anchor` (points from the content's
+  // top-left) through the handler the window installed; false, doing nothing,
+  // when there is none (the menu lives in a menu bar).
+  bool ShowMenu(Rect anchor);
+  // Whether a window installed a way to open its menu from the content.
+  bool CanShowMenu() const { return static_cast<bool>(show_menu_); }
 
   // The current (end-state) layout; frames of tagged nodes for tests and tools.
   const LayoutResult& layout() const { return layout_; }
@@ -77,6 +95,9 @@ class HostingView final : public ContentView {
   bool IsAnimating() const { return animation_.has_value(); }
   // True while the view holds a run-loop timer (animation or spinner).
   bool HasTimer() const;
+  // The item of the button that has the keyboard focus and shows its ring, or
+  // -1 (none yet, taken away by the pointer, or its button not shown now).
+  int FocusedButton() const;
 
  private:
   struct Transition {
@@ -97,12 +118,15 @@ class HostingView final : public ContentView {
   void RequestDisplay();
   void OnSpinnerStep();
   double Progress() const;
+  bool MoveFocus(bool forward);
+  bool PressFocused();
 
   std::function<Node()> body_;
   RunLoop& run_loop_;
   const TextMeasurer& measurer_;
   std::function<void()> needs_display_;
   std::function<void(Rect)> needs_display_in_rect_;
+  std::function<void(Rect)> show_menu_;
 
   Size size_;
   EdgeInsets safe_area_;
@@ -117,6 +141,9 @@ class HostingView final : public ContentView {
   // The press in progress: the identity of the button pressed and its item.
   std::optional<std::uint64_t> pressed_identity_;
   int pressed_item_ = -1;
+
+  // The accessible id of the button with the keyboard focus, set by Tab.
+  std::optional<std::uint64_t> focused_id_;
 
   // Last seen values of the change handlers, by their node's identity.
   std::unordered_map<std::uint64_t, std::string> change_values_;

@@ -60,6 +60,12 @@ Node Node::DefaultActionShortcut() const {
   return n;
 }
 
+Node Node::FocusRingStyle(view::FocusRing ring) const {
+  Node n = *this;
+  n.focus_ring = ring;
+  return n;
+}
+
 Node Node::OnChange(std::string value, ChangeHandler handler) const {
   Node n = *this;
   n.on_change.push_back({std::move(value), std::move(handler)});

@@ -65,6 +65,19 @@ struct FlexibleFrame {
   Alignment alignment = Alignment::Center();
 };
 
+// The ring drawn around a button while it has the keyboard focus: a shape of
+// `shape` (with `corner_radius` for a rounded rectangle) around the button's
+// frame grown by `outset` on every side, stroked with a line of `width`
+// centred on it.
+struct FocusRing {
+  Color color = Color::White();
+  double width = 2;
+  double outset = 2;
+  ShapeKind shape = ShapeKind::kRoundedRectangle;
+  double corner_radius = 4;
+  bool operator==(const FocusRing&) const = default;
+};
+
 // What assistive technology is told about a node where what it draws does not
 // say it all (see accessibility.h for how it is read).
 struct AccessibilityInfo {
@@ -108,6 +121,9 @@ class Node {
   Node ContentShapeRect() const;
   // Buttons: the Return key presses this button while it is shown.
   Node DefaultActionShortcut() const;
+  // Buttons: how the ring looks while this button has the keyboard focus
+  // (every shown button can take it; without this, the FocusRing defaults).
+  Node FocusRingStyle(view::FocusRing ring) const;
   // `handler` runs after a rebuild in which `value` differs from the last
   // rebuild's value at this place of the tree; never at the first display.
   Node OnChange(std::string value, ChangeHandler handler) const;
@@ -153,6 +169,7 @@ class Node {
   std::function<void()> action;        // Button
   bool default_action = false;         // Button
   bool content_shape_rect = false;     // Button
+  view::FocusRing focus_ring;          // Button
   EdgeInsets insets;                   // Padding
   std::optional<double> width;         // Frame
   std::optional<double> height;        // Frame

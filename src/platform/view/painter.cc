@@ -40,11 +40,19 @@ Rect DrawnBounds(const LayoutResult& layout, int index) {
 // subtree keeps its key. Spinners count only when `with_spinners` (a shadow's
 // silhouette leaves them out).
 void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
-                 bool with_spinners = false, int pressed_button = -1) {
+                 bool with_spinners = false, int pressed_button = -1, int focused_button = -1) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
   if (n.kind == NodeKind::kSpinner && !with_spinners) return;
   if (index == pressed_button) h.Int(0x9e55ed);
+  if (index == focused_button) {
+    h.Int(0xf0c05);
+    h.Color(n.focus_ring.color);
+    h.Double(n.focus_ring.width);
+    h.Double(n.focus_ring.outset);
+    h.Int(static_cast<int>(n.focus_ring.shape));
+    h.Double(n.focus_ring.corner_radius);
+  }
   h.Int(static_cast<int>(n.kind));
   h.Double(item.frame.x - origin.x);
   h.Double(item.frame.y - origin.y);
@@ -90,7 +98,7 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
   }
   h.Int(static_cast<long long>(item.children.size()));
   for (int child : item.children) {
-    HashSubtree(layout, child, origin, h, with_spinners, pressed_button);
+    HashSubtree(layout, child, origin, h, with_spinners, pressed_button, focused_button);
   }
 }
 
@@ -214,10 +222,10 @@ class Walk {
  public:
   // One tree, as it stands.
   Walk(const LayoutResult& tree, const PaintOptions& options)
-      : Walk(tree, tree, 1, options, options.pressed_button) {}
+      : Walk(tree, tree, 1, options, options.pressed_button, options.focused_button) {}
   // The change from `from` to `to`.
   Walk(const LayoutResult& from, const LayoutResult& to, double t, const PaintOptions& options)
-      : Walk(from, to, t, options, options.pressed_button) {}
+      : Walk(from, to, t, options, options.pressed_button, options.focused_button) {}
 
   // Only the part of the frame `pass` names; `overlay` and `overlay_below` as
   // SplitPasses makes them.
@@ -241,13 +249,14 @@ class Walk {
 
  private:
   Walk(const LayoutResult& from, const LayoutResult& to, double t, const PaintOptions& options,
-       int pressed)
-      : from_(from), to_(to), t_(t), options_(options), pressed_(pressed) {}
+       int pressed, int focused)
+      : from_(from), to_(to), t_(t), options_(options), pressed_(pressed), focused_(focused) {}
 
   // `tree` alone, the way this walk draws: pressed only in the tree drawn now.
   Walk Alone(const LayoutResult& tree) const {
     Walk w(tree, options_);
     w.pressed_ = &tree == &to_ ? pressed_ : -1;
+    w.focused_ = &tree == &to_ ? focused_ : -1;
     w.silhouette_ = silhouette_;
     return w;
   }
@@ -255,6 +264,7 @@ class Walk {
   Walk SilhouetteWalk(const LayoutResult& tree) const {
     Walk w(tree, options_);
     w.pressed_ = -1;
+    w.focused_ = -1;
     w.silhouette_ = true;
     return w;
   }
@@ -278,12 +288,15 @@ class Walk {
   void Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const;
   void Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame, Canvas& canvas) const;
   void Shadow(int old_index, int new_index, Canvas& canvas) const;
+  // The ring around a focused button, at its place in the tree drawn now.
+  void FocusRing(const LayoutItem& button, Canvas& canvas) const;
 
   const LayoutResult& from_;
   const LayoutResult& to_;
   double t_;
   const PaintOptions& options_;
   int pressed_;              // the item of `to_` held down, or -1
+  int focused_;              // the item of `to_` with the keyboard focus, or -1
   bool silhouette_ = false;  // painting a shadow's silhouette: spinners stay out of it
   Pass pass_ = Pass::kAll;
   // Per item of a one-tree walk, for the two passes: the item's own drawing (a
@@ -311,9 +324,10 @@ void Walk::Item(int old_index, int new_index, Canvas& canvas) const {
     case NodeKind::kButton:
       if (new_index == pressed_) {
         Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
-        return;
+      } else {
+        Children(old_index, new_index, canvas);
       }
-      Children(old_index, new_index, canvas);
+      if (new_index == focused_ && !silhouette_ && Drawn(new_index)) FocusRing(b, canvas);
       return;
     default:
       if (Drawn(new_index)) Leaf(a, b, canvas);
@@ -469,6 +483,16 @@ void Walk::Shadow(int old_index, int new_index, Canvas& canvas) const {
   }
 }
 
+void Walk::FocusRing(const LayoutItem& button, Canvas& canvas) const {
+  const view::FocusRing& ring = button.node->focus_ring;
+  const Rect& f = button.frame;
+  const ShapeGeometry g{
+      ring.shape,
+      {f.x - ring.outset, f.y - ring.outset, f.width + 2 * ring.outset, f.height + 2 * ring.outset},
+      ring.corner_radius};
+  canvas.StrokeShape(g, ring.color, ring.width);
+}
+
 }  // namespace
 
 std::uint64_t Painter::LookKey(const LayoutResult& layout) {
@@ -487,7 +511,8 @@ void Painter::Paint(const LayoutResult& layout, Canvas& canvas, const PaintOptio
   // tree, press and size look the same.
   const Rect window{0, 0, layout.size().width, layout.size().height};
   Hasher h;
-  HashSubtree(layout, 0, {0, 0}, h, /*with_spinners=*/true, options.pressed_button);
+  HashSubtree(layout, 0, {0, 0}, h, /*with_spinners=*/true, options.pressed_button,
+              options.focused_button);
   h.Double(window.width).Double(window.height);
   const Walk walk(layout, options);
   canvas.DrawLayer(window, std::max<std::uint64_t>(h.value(), 1), [&](Canvas& target) {
@@ -509,6 +534,7 @@ void Painter::PaintTransition(const LayoutResult& from, const LayoutResult& to, 
     // one unpressed: the press is the new tree's).
     PaintOptions unpressed = options;
     unpressed.pressed_button = -1;
+    unpressed.focused_button = -1;
     walk.CrossFade(
         canvas, [&] { Walk(from, unpressed).Item(0, 0, canvas); },
         [&] { Walk(to, options).Item(0, 0, canvas); });

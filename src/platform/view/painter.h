@@ -12,6 +12,8 @@ struct PaintOptions {
   int spinner_step = 0;     // which spoke of every spinner is strongest
   int pressed_button = -1;  // item index of a button held down (drawn dimmed); in a
                             // change, an item of the new tree
+  int focused_button = -1;  // item index of the button with the keyboard focus (its
+                            // FocusRing drawn around it); in a change, of the new tree
 };
 
 // Draws a laid-out tree from its frames only. Stateless; one walk of the tree

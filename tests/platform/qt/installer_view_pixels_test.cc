@@ -170,5 +170,67 @@ TEST_F(InstallerViewPixelsTest, TheFailedButtonIsFilledDarkGreyTopToBottom) {
   EXPECT_TRUE(Near(bottom, QColor(26, 26, 26), 2)) << Describe(bottom);
 }
 
+// Whether `inside` holds every pixel at which `a` and `b` differ.
+bool DifferOnlyWithin(const QImage& a, const QImage& b, const QRect& inside, int* differing) {
+  *differing = 0;
+  bool only_inside = true;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      ++*differing;
+      if (!inside.contains(x, y)) only_inside = false;
+    }
+  }
+  return only_inside;
+}
+
+TEST_F(InstallerViewPixelsTest, TheFocusRingShowsOnlyAfterTabAndChangesNothingElse) {
+  ShowWithRealFonts();
+  const QImage idle = RenderWindow();
+  // Drawn again the window comes from its kept image: still the same.
+  EXPECT_EQ(RenderWindow(), idle);
+
+  // Tab round to the install button, the last of four.
+  for (int i = 0; i < 4; ++i) host().KeyDown(Key::kTab);
+  const Rect b = *FrameOf(InstallerView::kTagInstallButton);
+  const QImage focused = RenderWindow();
+  // The ring: brandPrimary, 3 pt outside the button, 2 pt wide.
+  const QColor left = focused.pixelColor(b.x - 3, b.y + b.height / 2);
+  const QColor below = focused.pixelColor(b.x + b.width / 2, b.y + b.height + 3);
+  EXPECT_TRUE(Near(left, QColor(0, 218, 144), 8)) << Describe(left);
+  EXPECT_TRUE(Near(below, QColor(0, 218, 144), 8)) << Describe(below);
+  EXPECT_FALSE(Near(idle.pixelColor(b.x - 3, b.y + b.height / 2), QColor(0, 218, 144), 60));
+  int differing = 0;
+  EXPECT_TRUE(DifferOnlyWithin(idle, focused, QRect(b.x - 6, b.y - 6, b.width + 12, b.height + 12),
+                               &differing));
+  EXPECT_GT(differing, 0);
+
+  // A press of the pointer takes the ring away: the idle picture again.
+  host().MouseDown(5, 500);
+  host().MouseUp(5, 500);
+  EXPECT_EQ(RenderWindow(), idle);
+}
+
+TEST_F(InstallerViewPixelsTest, TheMenuControlIsTheOnlyChangeInTheWindowAndSitsInTheStrip) {
+  application_.set_has_menu_bar(true);
+  ShowWithRealFonts();
+  const QImage with_menu_bar = RenderWindow();
+  content_ = {};
+  application_.set_has_menu_bar(false);
+  ShowWithRealFonts();
+  const QImage with_control = RenderWindow();
+  const Rect control = *FrameOf(InstallerView::kTagMenuControl);
+  int differing = 0;
+  EXPECT_TRUE(DifferOnlyWithin(with_menu_bar, with_control,
+                               QRect(control.x, control.y, control.width, control.height),
+                               &differing));
+  EXPECT_GT(differing, 0);
+  // Its middle line, in the strip's secondary white over the dark background.
+  const QColor middle = with_control.pixelColor(control.x + control.width / 2, control.y + 14);
+  EXPECT_GT(middle.red(), 60) << Describe(middle);
+  EXPECT_TRUE(Near(middle, QColor(middle.red(), middle.red(), middle.red()), 12))
+      << Describe(middle);
+}
+
 }  // namespace
 }  // namespace zelvo::testing

@@ -59,12 +59,35 @@ class RecordingContent : public ContentView {
     log.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y)));
   }
   bool KeyDown(Key key) override {
-    log.push_back(key == Key::kReturn ? "return" : key == Key::kEscape ? "escape" : "other");
+    switch (key) {
+      case Key::kReturn:
+        log.push_back("return");
+        break;
+      case Key::kEscape:
+        log.push_back("escape");
+        break;
+      case Key::kTab:
+        log.push_back("tab");
+        break;
+      case Key::kBacktab:
+        log.push_back("backtab");
+        break;
+      case Key::kSpace:
+        log.push_back("space");
+        break;
+      case Key::kOther:
+        log.push_back("other");
+        break;
+    }
     return true;
   }
   void SetNeedsDisplayHandler(std::function<void()> handler) override {
     needs_display = std::move(handler);
   }
+  void SetShowMenuHandler(std::function<void(Rect)> handler) override {
+    show_menu = std::move(handler);
+  }
+  std::function<void(Rect)> show_menu;
   Size frame;
   double safe_top = -1;
   bool takes_press = true;
@@ -272,6 +295,133 @@ TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
                     QtWindow::ZoomControlRect().center().toPoint());
   EXPECT_EQ(content->log.size(), 4u);
   EXPECT_TRUE(widget->isVisible());
+}
+
+TEST_F(QtApplicationTest, TabShiftTabAndSpaceReachTheContentOnce) {
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  QTest::keyClick(widget, Qt::Key_Tab);
+  QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(widget, Qt::Key_Tab, Qt::ShiftModifier);  // as some keyboards send it
+  QTest::keyClick(widget, Qt::Key_Space);
+  // A held Space presses once; a held Tab goes on moving.
+  QKeyEvent held_space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                       /*autorep=*/true);
+  QCoreApplication::sendEvent(widget, &held_space);
+  QKeyEvent held_tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QString(), /*autorep=*/true);
+  QCoreApplication::sendEvent(widget, &held_tab);
+  // Chords are not the content's.
+  QTest::keyClick(widget, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClick(widget, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(content->log, (std::vector<std::string>{"tab", "backtab", "backtab", "space", "tab"}));
+  EXPECT_TRUE(widget->hasFocus()) << "Qt's own focus stays on the window";
+}
+
+TEST_F(QtApplicationTest, TheContentOpensTheMenuUnderItsControlWithoutAMenuBar) {
+  ASSERT_FALSE(app_.HasMenuBar());
+  app_.SetMainMenu(AppMenu());
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  ASSERT_TRUE(content->show_menu);
+  content->show_menu({492, 0, 28, 28});
+  QMenu* menu = app_.popup_menu();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  // Below the control, its right edge at the control's (the window's) right edge.
+  const QRect at = menu->geometry();
+  EXPECT_EQ(at.top(), widget->mapToGlobal(QPoint(0, 28)).y());
+  EXPECT_EQ(at.left() + menu->sizeHint().width(), widget->mapToGlobal(QPoint(520, 0)).x());
+  QStringList titles;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) titles << action->text();
+  }
+  EXPECT_EQ(titles,
+            (QStringList{"About Zelvo Installer", "Uninstall Zelvo CLI…", "Quit Zelvo Installer"}));
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+  // The window goes, the handler stays harmless.
+  auto show_menu = content->show_menu;
+  window.reset();
+  show_menu({492, 0, 28, 28});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(menu->isVisible());
+}
+
+// A background press moves the window only once the pointer has gone
+// kMoveThreshold pixels; then the window system is asked first, and only where
+// it refuses does the window follow the pointer itself.
+TEST_F(QtApplicationTest, ADragPastTheThresholdAsksTheWindowSystemThenMovesByHand) {
+  struct Case {
+    const char* name;
+    bool system_accepts;
+    QPoint first_move;  // from the press
+    int asked_after_first;
+    QPoint moved_after_first;
+  };
+  const int t = QtWindow::kMoveThreshold;
+  const Case cases[] = {
+      {"below the threshold", false, QPoint(t - 2, 1), 0, QPoint(0, 0)},
+      {"at the threshold, refused", false, QPoint(t, 0), 1, QPoint(t, 0)},
+      {"past it, refused", false, QPoint(30, 40), 1, QPoint(30, 40)},
+      {"past it, accepted", true, QPoint(30, 40), 1, QPoint(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto content = std::make_shared<RecordingContent>();
+    content->takes_press = false;  // the background
+    auto window = ShowWindow(content);
+    QWidget* widget = Widget(*window);
+    int asked = 0;
+    static_cast<QtWindow&>(*window).SetSystemMove([&](QWindow* handle) {
+      EXPECT_EQ(handle, widget->windowHandle());
+      ++asked;
+      return c.system_accepts;
+    });
+    const QPoint before = widget->pos();
+    const QPoint press(100, 400);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(widget, press + c.first_move);
+    EXPECT_EQ(asked, c.asked_after_first);
+    EXPECT_EQ(widget->pos(), before + c.moved_after_first);
+    if (c.system_accepts) {
+      // The window manager has the drag and keeps its release: further motion
+      // with the button still down neither moves the window by hand nor asks
+      // again.
+      QMouseEvent motion(QEvent::MouseMove, QPointF(200, 450),
+                         widget->mapToGlobal(QPointF(200, 450)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &motion);
+      EXPECT_EQ(widget->pos(), before);
+      EXPECT_EQ(asked, 1);
+      // A release that does come late changes nothing either.
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(200, 450));
+      EXPECT_EQ(widget->pos(), before);
+    } else {
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, press + c.first_move);
+      QTest::mouseMove(widget, press + QPoint(60, 60));  // after the release: nothing
+      EXPECT_EQ(widget->pos(), before + c.moved_after_first);
+    }
+    EXPECT_EQ(content->log, (std::vector<std::string>{"down 100,400"}));
+  }
+}
+
+TEST_F(QtApplicationTest, AfterASystemMoveTheNextClickIsAPlainClick) {
+  auto content = std::make_shared<RecordingContent>();
+  auto window = ShowWindow(content);
+  QWidget* widget = Widget(*window);
+  static_cast<QtWindow&>(*window).SetSystemMove([](QWindow*) { return true; });
+  content->takes_press = false;
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
+  QTest::mouseMove(widget, QPoint(140, 400));
+  // No release comes. The next press lands on a control of the content: it is
+  // the content's, from press to release, and the window stays where it is.
+  content->takes_press = true;
+  const QPoint before = widget->pos();
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(260, 300));
+  QTest::mouseMove(widget, QPoint(300, 330));
+  EXPECT_EQ(widget->pos(), before);
+  EXPECT_EQ(content->log, (std::vector<std::string>{"down 100,400", "down 260,300", "up 260,300"}));
 }
 
 TEST_F(QtApplicationTest, DraggingTheBackgroundMovesTheWindow) {

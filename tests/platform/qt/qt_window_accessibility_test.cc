@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -209,8 +210,10 @@ TEST_F(QtWindowAccessibilityTest, ChangesToldToListenersAreRenamedElementsAndANe
   QAccessible::State choice;
   choice.checked = true;
   choice.selected = true;
-  EXPECT_EQ(QtWindowAccessibility::Compare(en, zh),
-            (Changes{{en[0].id, en[1].id}, {{en[2].id, choice}, {en[3].id, choice}}, false}));
+  EXPECT_EQ(
+      QtWindowAccessibility::Compare(en, zh),
+      (Changes{
+          {en[0].id, en[1].id}, {{en[2].id, choice}, {en[3].id, choice}}, false, std::nullopt}));
   EXPECT_EQ(QtWindowAccessibility::Compare(zh, zh), Changes{});
 
   // The button turns into the busy box in its place: a new name and state,
@@ -222,11 +225,51 @@ TEST_F(QtWindowAccessibilityTest, ChangesToldToListenersAreRenamedElementsAndANe
   at_work.busy = true;
   at_work.disabled = true;
   EXPECT_EQ(QtWindowAccessibility::Compare(zh, busy),
-            (Changes{{zh[1].id}, {{zh[1].id, at_work}}, false}));
+            (Changes{{zh[1].id}, {{zh[1].id, at_work}}, false, std::nullopt}));
   EXPECT_TRUE(QtWindowAccessibility::Compare({}, busy).reordered);
   // With nobody listening (offscreen has no accessibility bridge) a change
   // costs nothing and tells nobody.
   QtWindowAccessibility::ContentChanged(window_.widget());
+}
+
+TEST_F(QtWindowAccessibilityTest, TheKeyboardFocusIsAStateAndTheWindowsFocusChild) {
+  using Changes = QtWindowAccessibility::Changes;
+  QAccessibleInterface* heading = ChildNamed("Installer");
+  QAccessibleInterface* install = ChildNamed("Install One click");
+  QAccessibleInterface* zh = ChildNamed("中文");
+  ASSERT_NE(heading, nullptr);
+  ASSERT_NE(install, nullptr);
+  ASSERT_NE(zh, nullptr);
+  // Buttons and choices can take the focus, texts cannot; none has it yet.
+  EXPECT_TRUE(install->state().focusable && zh->state().focusable);
+  EXPECT_FALSE(heading->state().focusable);
+  EXPECT_FALSE(install->state().focused || zh->state().focused);
+  EXPECT_EQ(Root()->focusChild(), nullptr);
+
+  // Tab on the window: the corner's first choice comes first in reading order.
+  const std::vector<AccessibleElement> before = host_->AccessibleElements();
+  QTest::keyClick(window_.widget(), Qt::Key_Tab);
+  const std::vector<AccessibleElement> after = host_->AccessibleElements();
+  EXPECT_TRUE(zh->state().focused);
+  EXPECT_EQ(Root()->focusChild(), zh);
+  QAccessible::State focus;
+  focus.focused = true;
+  EXPECT_EQ(QtWindowAccessibility::Compare(before, after),
+            (Changes{{}, {{before[2].id, focus}}, false, before[2].id}));
+
+  // Shift+Tab: round the start to the install button, the last; the choice
+  // loses the focus.
+  QTest::keyClick(window_.widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  const std::vector<AccessibleElement> moved = host_->AccessibleElements();
+  EXPECT_TRUE(install->state().focused);
+  EXPECT_FALSE(zh->state().focused);
+  EXPECT_EQ(Root()->focusChild(), install);
+  EXPECT_EQ(QtWindowAccessibility::Compare(after, moved),
+            (Changes{{}, {{after[1].id, focus}, {after[2].id, focus}}, false, after[1].id}));
+
+  // Space presses it, as a click would.
+  QTest::keyClick(window_.widget(), Qt::Key_Space);
+  EXPECT_EQ(screen_.installs, 1);
 }
 
 }  // namespace
