@@ -81,14 +81,16 @@ class InstallerWindow:
         return None
 
     def button(self):
-        """The install button as read now (None while there is no window)."""
+        """The install button as read now (None while there is no window): the
+        one push button named as one of its forms (the menu control is another)."""
         main = self.main()
         if main is None:
             return None
         buttons = [e for e in self.driver.children(main.accessible) if e.role == "push button"]
-        if len(buttons) != 1:
+        install = [e for e in buttons if state_of(e.name) is not None]
+        if len(install) != 1:
             raise Failure("push buttons in the window: %r" % buttons)
-        return buttons[0]
+        return install[0]
 
     def state(self):
         button = self.button()
