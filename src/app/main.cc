@@ -3,13 +3,11 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/app_delegate.h"
 #include "app/installer_identity.h"
-#include "app/test_trace.h"
 #include "install/terminal_launcher.h"
 #include "platform/desktop.h"
 #include "platform/qt/font_config_warmer.h"
@@ -44,10 +42,6 @@ int main(int argc, char** argv) {
 
   QtDesktop::Options options;
   options.identity = identity;
-#ifdef ZELVO_TEST_HOOKS
-  // Builds for tests only: the images may come from elsewhere.
-  options.images = QtImageLibrary::OptionsFromEnvironment();
-#endif
 #ifdef __APPLE__
   options.window_closing_script = [](const std::string& install_id) {
     return TerminalLauncher::WindowClosingScript(install_id);
@@ -60,20 +54,6 @@ int main(int argc, char** argv) {
   view::QtTextMeasurer measurer;
   Desktop* desktop = qt_desktop.get();
 
-  // The end-to-end tests' probe; see TestTrace. Only in builds for tests, and
-  // off there unless the test-only variable is set.
-  std::shared_ptr<TestTrace> trace;
-  std::unique_ptr<Desktop> traced_desktop;
-#ifdef ZELVO_TEST_HOOKS
-  if (const char* trace_path = std::getenv(TestTrace::kTraceFileVariable)) {
-    trace = TestTrace::Open(trace_path);
-    if (trace) {
-      traced_desktop = TestTrace::WrapDesktop(trace, *qt_desktop);
-      desktop = traced_desktop.get();
-    }
-  }
-#endif
-
   QtApplication& application = qt_desktop->application();
   const QtImageLibrary& images = qt_desktop->images();
   application.SetContentPainter([&images, &drawing_cache](QPainter& painter, ContentView& content) {
@@ -81,15 +61,8 @@ int main(int argc, char** argv) {
     content.Draw(canvas);
   });
 
-  AppDelegate delegate(*desktop, [desktop, &measurer, trace]() -> std::shared_ptr<ContentView> {
-    InstallerContent content = MakeInstallerContent(*desktop, measurer);
-#ifdef ZELVO_TEST_HOOKS
-    if (trace) {
-      const InstallerView* view = content.view;
-      return TestTrace::WrapContent(trace, content.host, [view] { return view->install_state(); });
-    }
-#endif
-    return content.host;
+  AppDelegate delegate(*desktop, [desktop, &measurer]() -> std::shared_ptr<ContentView> {
+    return MakeInstallerContent(*desktop, measurer).host;
   });
   application.SetDelegate(&delegate);
   font_config.Wait();  // the launch lays the window's texts out

@@ -13,7 +13,7 @@ The window is found by its accessible name, its texts and the install button
 are read as a screen reader reads them (names, roles, states and the events
 that announce their changes), the button is pressed by its action, the menu
 opened by the window's show-menu action, and alerts are read and answered by
-their buttons. The app's test trace is not used. The terminal's window is
+their buttons. The terminal's window is
 watched on the X server (Xvfb or Xwayland) with xdotool, as in installer_e2e;
 foot's window is watched from weston's side: weston logs the requests of its
 clients (its "proto" log scope), where a window is an xdg_toplevel that gets
@@ -166,7 +166,7 @@ class WestonToplevels:
 
 class AtspiSession(installer_e2e.Session):
     """installer_e2e's world (home, server, xdotool on the X display), with a
-    desktop to choose and AT-SPI instead of the trace."""
+    desktop to choose and the accessibility bus of a desktop's own launcher."""
 
     def __init__(self, app, desktop, terminal="xterm", weston_modules=()):
         super().__init__(app)
@@ -205,8 +205,7 @@ class AtspiSession(installer_e2e.Session):
                 text=True).stdout)
 
     def start_app(self, prefix=(), env_overrides=None):
-        env = {"ZELVO_TEST_TRACE_FILE": None,
-               "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
+        env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
         if self.desktop == "wayland":
             env.update({"WAYLAND_DISPLAY": self.weston.socket, "XDG_SESSION_TYPE": "wayland",
                         "QT_QPA_PLATFORM": "wayland"})

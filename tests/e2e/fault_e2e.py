@@ -7,11 +7,11 @@ is asked to quit, its window is closed, or it gets SIGTERM), an entry under HOME
 that cannot be removed, and other file systems mounted inside the removal paths
 (a mount namespace of the app's own).
 
-Same world as installer_e2e.py (its Session: Xvfb, xdotool, the app's trace
-file, the local HTTPS server on 127.0.0.1:7443). The cases that need "cannot
-write" or "cannot delete" run the installer as a throwaway unprivileged user,
-since root ignores file permissions; they need root to add that user and are
-skipped (exit status 77) otherwise.
+Same world as installer_e2e.py (its Session: Xvfb, xdotool, the window read
+over AT-SPI on the test's own bus, the local HTTPS server on 127.0.0.1:7443).
+The cases that need "cannot write" or "cannot delete" run the installer as a
+throwaway unprivileged user, since root ignores file permissions; they need
+root to add that user and are skipped (exit status 77) otherwise.
 
 Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 """
@@ -31,8 +31,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
-from installer_e2e import (IDLE_TITLE, INSTALL_ID as INSTALL_ID_PATTERN,  # noqa: E402
-                           SUCCESS_TITLE, WINDOW_TITLE, Session, check_uninstalled, remote_script,
+from installer_e2e import (WINDOW_TITLE, Session, check_uninstalled, remote_script,  # noqa: E402
                            close_outcome_and_exit, confirm_uninstall_shown,
                            driver_arguments, install_fake_product, run_in_session)
 from waiting import check, wait_for  # noqa: E402
@@ -41,17 +40,17 @@ SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
                    "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
-LAUNCH_ALERT = "alert Failed to launch Terminal"
+LAUNCH_ALERT = "Failed to launch Terminal"
+# How the launch alert's text ends, after the reason.
+MANUAL = "\n\nPlease run this command manually in Terminal:\n\n" + INSTALL_COMMAND
+# The uninstall's outcome, not its question.
+OUTCOME = r"Uninstall (?!Zelvo CLI\?).*"
+RUN_FILE = re.compile(r"zelvo-install-\d+\.(status|command)")
 POLL_INTERVAL = 0.6  # the installer's status poll, for waits that let ticks pass
 
 
 class Skip(Exception):
     pass
-
-
-def last_state(s):
-    states = [l for l in s.trace() if l.startswith("state ")]
-    return states[-1] if states else None
 
 
 def let_ticks_pass(ticks=5):
@@ -61,16 +60,13 @@ def let_ticks_pass(ticks=5):
 
 
 def hand_over(s, user):
-    """Lets `user` run the installer in `s`: traverse its root, own its home,
-    runtime directory and trace file."""
+    """Lets `user` run the installer in `s`: traverse its root (and so reach
+    the test's bus there), own its home and runtime directory."""
     os.chmod(s.root, 0o711)
     for path in (s.runtime, s.home):
         for top, dirs, files in os.walk(path):
             for name in [top] + [os.path.join(top, n) for n in dirs + files]:
                 os.lchown(name, user.uid, user.gid)
-    with open(s.trace_path, "a"):
-        pass
-    os.chown(s.trace_path, user.uid, user.gid)
 
 
 # --- 1. a /tmp the installer may not use ---
@@ -115,21 +111,13 @@ def tmp_refused(s, user, mount, detail, as_user=True):
                                                     os.stat(app_tmp).st_uid))
 
     for attempt in range(2):  # refused, the install can be asked for again
-        mark = len(s.trace())
         s.key(window, "Return")
-        shown = s.wait_line(LAUNCH_ALERT, mark)
-        text = s.trace()[shown + 1]
-        manual = "  Please run this command manually in Terminal:  " + INSTALL_COMMAND
-        check(text.startswith("detail ") and text.endswith(manual) and
-              re.fullmatch(detail, text[len("detail "):-len(manual)]),
-              "the alert's text: %r" % text)
-        alert = s.alert_window()
-        s.key(alert, "Return")
-        s.wait_line("answer 1000", shown)
-        print("attempt %d: %s" % (attempt + 1, text[len("detail "):-len(manual)]))
-    check([l for l in s.trace() if l.startswith("state ")] == ["state idle"],
-          "the state left idle: %r" % [l for l in s.trace() if l.startswith("state ")])
-    s.wait_button(IDLE_TITLE)
+        text = check_launch_alert(s, detail)
+        s.key(s.alert_window(), "Return")
+        s.shown.wait_no_alert()
+        print("attempt %d: %s" % (attempt + 1, text))
+    check(set(s.shown.states()) <= {"idle"} and s.shown.state() == "idle",
+          "the button left idle: %r, now %r" % (s.shown.states(), s.shown.state()))
     check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
     # The real /tmp is out of the app's sight; its own /tmp and home hold nothing
     # of a run (a session bus the desktop libraries start may leave its own).
@@ -139,6 +127,22 @@ def tmp_refused(s, user, mount, detail, as_user=True):
     check(not in_home, "written in the home: %r" % in_home)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+
+def check_launch_alert(s, reason):
+    """Waits for the launch alert: its text is a reason that matches the regular
+    expression `reason`, then the command to run by hand. Returns the reason."""
+    alert = s.shown.wait_alert(re.escape(LAUNCH_ALERT))
+    text = alert.detail
+    check(text.endswith(MANUAL) and re.fullmatch(reason, text[:-len(MANUAL)]),
+          "the alert's text: %r" % text)
+    check(len(alert.buttons) == 1, "the alert's buttons: %r" % alert.buttons)
+    return text[:-len(MANUAL)]
+
+
+def new_run_files(before):
+    """Run files in /tmp that were not there at `before` (a set of names)."""
+    return {n for n in os.listdir("/tmp") if RUN_FILE.fullmatch(n)} - before
 
 
 # The reason for a status file that cannot be made: the system's own words.
@@ -182,32 +186,24 @@ def terminal_cannot_start(s, terminal, at_once):
     os.mkdir(empty_bin)
     s.start_display()
     window = s.launch(env_overrides={"PATH": empty_bin, "TERMINAL": terminal})
-    mark = len(s.trace())
+    # Runs start only under the port's lock: what appears in /tmp meanwhile is this run's.
+    before = new_run_files(set())
+    mark = s.shown.mark()
     s.key(window, "Return")
-    shown = s.wait_line(LAUNCH_ALERT, mark)
-    states = [l for l in s.trace()[mark:shown] if l.startswith("state ")]
-    if at_once:
-        check(states == [], "the state changed: %r" % states)
-        reason = r"No terminal program found \(set \$TERMINAL.*"
-    else:
-        check(len(states) == 2 and states[0].startswith("state installing(") and
-              states[1] == "state idle", "states before the alert: %r" % states)
-        s.install_ids.add(INSTALL_ID_PATTERN.search(states[0]).group(0))
-        reason = re.escape(terminal) + ": the terminal did not start the run"
-    text = s.trace()[shown + 1]
-    manual = "  Please run this command manually in Terminal:  " + INSTALL_COMMAND
-    check(text.startswith("detail ") and text.endswith(manual) and
-          re.fullmatch(reason, text[len("detail "):-len(manual)]), "the alert's text: %r" % text)
+    if not at_once:
+        # Its files stand while the terminal is given its time.
+        wait_for("the run's files in /tmp", lambda: new_run_files(before))
+    check_launch_alert(s, r"No terminal program found \(set \$TERMINAL.*" if at_once else
+                       re.escape(terminal) + ": the terminal did not start the run")
+    states = s.shown.states(mark, s.shown.mark())
+    check(states == ([] if at_once else ["installing", "idle"]),
+          "forms announced before the alert: %r" % states)
     s.key(s.alert_window(), "Return")
-    s.wait_line("answer 1000", shown)
-    check(s.button()[4] == IDLE_TITLE, "the button reads %r" % (s.button(),))
-    check(last_state(s) == "state idle", "state: %r" % last_state(s))
+    s.shown.wait_no_alert()
+    check(s.shown.state() == "idle", "the button shows %r" % s.shown.state())
     check(not s.terminal_windows(), "a terminal opened")
-    for install_id in s.install_ids:
-        s.check_run_files_gone(install_id)
-    made = [n for n in os.listdir("/tmp") if n.startswith("zelvo-install-") and
-            any(n.startswith(i) for i in s.install_ids)]
-    check(not made, "left in /tmp: %r" % made)
+    left = new_run_files(before)
+    check(not left, "left in /tmp: %r" % left)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
@@ -231,18 +227,14 @@ def case_terminal_closed_mid_run(s, user):
     window = s.launch()
     install_id = s.start_run(window)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
-    mark = len(s.trace())
     for terminal, run in s.terminal_windows().items():
         if run == install_id:
             s.xdotool("windowkill", terminal)
-    failed = s.wait_line("state failed(129)", mark)
-    s.wait_button("Install failed (exit code 129) · retry", failed)
-    check(not [l for l in s.trace()[mark:] if l.startswith("alert ")], "an alert came up")
+    s.shown.wait_state("failed(129)")
+    check(s.shown.alert() is None, "an alert came up: %r" % (s.shown.alert(),))
     s.check_run_files_gone(install_id)
-    x, y, w, h, _ = s.button()
-    wx, wy, _, _ = s.geometry(window)
-    s.click(wx + x + w // 2, wy + y + h // 2)
-    s.wait_line("state idle", failed)
+    s.click_button()
+    s.shown.wait_state("idle")
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
@@ -257,11 +249,9 @@ def case_tmp_noexec(s, user):
                               "-c", *setup])
     app_tmp = "/proc/%d/root/tmp" % s.app.pid
     check(os.statvfs(app_tmp).f_flag & os.ST_NOEXEC, "the app's /tmp is not noexec")
-    mark = len(s.trace())
     s.key(window, "Return")
-    done = s.wait_line("state succeeded", mark)
+    s.shown.wait_state("succeeded")
     check(os.path.exists(marker), "the remote script did not run")
-    s.wait_button(SUCCESS_TITLE, done)
     s.key(window, "Return")
     check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
 
@@ -305,22 +295,22 @@ TAMPERING = {
     # Taken away: nothing to judge. The script's ">" then makes a new file at
     # the path, which is not the launch's: no result, however it reads, and it
     # stays where it is. The run has ended without a result: failed (129).
-    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, "state failed(129)", False),
+    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, "failed(129)", False),
     # Taken over by another user once the app's own file is gone: their "0" is
     # no result either.
     "taken_over": (lambda s, p, u: (move_away(s, p), forge_as(u, p, b"0\\n")), 5, None,
-                   "state failed(129)", True),
+                   "failed(129)", True),
     # Whole (ends with a line feed) but not a number: unreadable, -1 at once,
     # and the script's later "0" changes nothing.
-    "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 0, "state failed(-1)",
-                     "state failed(-1)", False),
-    "garbled_number": (lambda s, p, u: overwrite(p, b"0 junk\n"), 0, "state failed(-1)",
-                       "state failed(-1)", False),
+    "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 0, "failed(-1)",
+                     "failed(-1)", False),
+    "garbled_number": (lambda s, p, u: overwrite(p, b"0 junk\n"), 0, "failed(-1)",
+                       "failed(-1)", False),
     # Past the size limit, although its trimmed text would read 0.
     "huge": (lambda s, p, u: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 0,
-             "state failed(-1)", "state failed(-1)", False),
+             "failed(-1)", "failed(-1)", False),
     # A "0" without its line feed is not yet a status.
-    "partial_zero": (lambda s, p, u: overwrite(p, b"0"), 7, None, "state failed(7)", False),
+    "partial_zero": (lambda s, p, u: overwrite(p, b"0"), 7, None, "failed(7)", False),
 }
 
 
@@ -334,15 +324,16 @@ def status_tampered(s, user, variant):
     install_id = s.start_run(window)
     status_path = "/tmp/%s.status" % install_id
     wait_for("the remote script to run", lambda: os.path.exists(marker))
-    mark = len(s.trace())
-    check(last_state(s) == "state installing(%s)" % status_path, "state: %r" % last_state(s))
+    check(os.path.exists(status_path), "no status file at %s" % status_path)
+    check(s.shown.state() == "installing", "the button shows %r" % s.shown.state())
+    mark = s.shown.mark()
     tamper(s, status_path, user)
     if early is None:
         let_ticks_pass()
-        check(last_state(s).startswith("state installing("),
-              "the run ended before the script did: %r" % last_state(s))
+        check(s.shown.state() == "installing",
+              "the run ended before the script did: %r" % s.shown.state())
     else:
-        s.wait_line(early, mark)
+        s.shown.wait_state(early)
     with open(gate, "w"):
         pass
     # The script deletes itself as its last step, after writing its status.
@@ -351,11 +342,11 @@ def status_tampered(s, user, variant):
     # What stands at the status path now is not the app's file, if it was taken.
     foreign = variant in ("moved_away", "taken_over")
     standing = os.lstat(status_path) if foreign else None
-    s.wait_line(final, mark)
+    s.shown.wait_state(final)
     let_ticks_pass(3)
-    states = [l for l in s.trace()[mark:] if l.startswith("state ")]
-    check(states == [final], "states after the tampering: %r" % states)
-    check("state succeeded" not in s.trace(), "success was shown")
+    states = s.shown.states(mark)
+    check(states == [final], "forms announced after the tampering: %r" % states)
+    check("succeeded" not in s.shown.states(), "success was shown")
     if foreign:
         # What stands at the path is not the app's: it was left alone.
         now = os.lstat(status_path)
@@ -383,8 +374,8 @@ def running(pid):
 
 def start_hanging_uninstall(s):
     """Starts an uninstall whose daemon-stop tool ignores SIGTERM and hangs with
-    a child of its own. Returns (window, trace mark of the confirmation's
-    answer, time of the confirmation, the tool's log, [child pid, tool pid])."""
+    a child of its own. Returns (window, time of the confirmation, the tool's
+    log, [child pid, tool pid])."""
     install_fake_product(s)
     tool_log = os.path.join(s.root, "hanging-tool.log")
     pids_file = os.path.join(s.root, "hanging-tool.pids")
@@ -401,33 +392,32 @@ def start_hanging_uninstall(s):
     s.start_display()
     window = s.launch()
     alert, _ = confirm_uninstall_shown(s, window)
-    mark = len(s.trace())
     s.key(alert, "Return")
     confirmed = time.monotonic()
-    s.wait_line("answer 1000", mark)
     wait_for("the tool to start", lambda: os.path.exists(pids_file) and
              len(open(pids_file).read().split()) == 2)
+    # The confirmation has gone; the outcome is still to come.
+    s.shown.wait_no_alert()
     with open(pids_file) as f:
         pids = [int(p) for p in f.read().split()]
-    return window, mark, confirmed, tool_log, pids
+    return window, confirmed, tool_log, pids
 
 
-def outcome_after_hang(s, mark, confirmed, tool_log, pids):
+def outcome_after_hang(s, confirmed, tool_log, pids):
     """The outcome of a hanging tool's uninstall: success, in bounded time, and
     the tool and its child gone."""
-    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
+    outcome = s.shown.wait_alert(OUTCOME)
     elapsed = time.monotonic() - confirmed
     print("uninstall with a hanging daemon-stop tool took %.1f s" % elapsed)
-    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
-    check(shown == ["alert Uninstall complete"], "alerts: %r" % shown)
+    check(outcome.message == "Uninstall complete", "the outcome: %r" % (outcome,))
     check(elapsed < 40, "the uninstall took %.1f s" % elapsed)
     check_uninstalled(s, tool_log)
     wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
 
 
 def case_stop_tool_hangs(s, user):
-    _, mark, confirmed, tool_log, pids = start_hanging_uninstall(s)
-    outcome_after_hang(s, mark, confirmed, tool_log, pids)
+    _, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    outcome_after_hang(s, confirmed, tool_log, pids)
     close_outcome_and_exit(s)
 
 
@@ -435,10 +425,10 @@ def ask_to_end_while_tool_hangs(s, ask):
     """Quit or window close while the tool hangs: the app goes on until the
     outcome alert has come and been answered, then ends as it does after any
     uninstall."""
-    window, mark, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    window, confirmed, tool_log, pids = start_hanging_uninstall(s)
     ask(window)
-    # Still running when the outcome shows (wait_trace fails on an early end).
-    outcome_after_hang(s, mark, confirmed, tool_log, pids)
+    # Still running when the outcome shows (every wait fails on an early end).
+    outcome_after_hang(s, confirmed, tool_log, pids)
     close_outcome_and_exit(s)
 
 
@@ -455,15 +445,14 @@ def case_stop_tool_hangs_window_closed(s, user):
 
 
 def case_stop_tool_hangs_sigterm(s, user):
-    _, mark, _, _, pids = start_hanging_uninstall(s)
+    _, _, _, pids = start_hanging_uninstall(s)
     check(all(map(running, pids)), "the tool is not running")
+    check(s.shown.alert() is None, "an alert is up: %r" % (s.shown.alert(),))
     s.app.send_signal(signal.SIGTERM)
     status = s.wait_app_exit()
     check(status == -signal.SIGTERM, "SIGTERM ended the app with status %d" % status)
     # Ended with the app, long before the tool's own deadline would have come.
     wait_for("the tool and its sleep to be gone", lambda: not any(map(running, pids)))
-    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
-    check(shown == [], "alerts: %r" % shown)
 
 
 # --- 5. an entry under HOME that cannot be removed ---
@@ -493,12 +482,9 @@ def case_home_entry_undeletable(s, user):
 def uninstall_confirmed_and_failed(s, window):
     """Confirms the uninstall; its one outcome must be the failure alert."""
     alert, _ = confirm_uninstall_shown(s, window)
-    mark = len(s.trace())
     s.key(alert, "Return")
-    s.wait_line("answer 1000", mark)
-    s.wait_trace("the outcome alert", lambda l: l.startswith("alert Uninstall"), mark + 1)
-    shown = [l for l in s.trace()[mark:] if l.startswith("alert ")]
-    check(shown == ["alert Uninstall did not fully complete"], "alerts: %r" % shown)
+    outcome = s.shown.wait_alert(OUTCOME)
+    check(outcome.message == "Uninstall did not fully complete", "the outcome: %r" % (outcome,))
 
 
 # --- 6. other file systems mounted inside the removal paths ---
@@ -576,7 +562,7 @@ def main():
         return SKIP
     with contextlib.ExitStack() as stack:
         user = stack.enter_context(throwaway_user.ThrowawayUser()) if needs_user else None
-        # A case that hides /tmp from the app keeps the app's home and trace elsewhere.
+        # A case that hides /tmp from the app keeps the app's home and bus elsewhere.
         tempfile.tempdir = "/var/tmp" if outside_tmp else None
         app = os.path.realpath(args.app)
 

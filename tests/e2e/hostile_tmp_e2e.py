@@ -45,7 +45,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
-from installer_e2e import IDLE_TITLE, PORT, Session, remote_script  # noqa: E402
+from installer_e2e import PORT, Session, remote_script  # noqa: E402
 import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
 from waiting import Failure, check, wait_for  # noqa: E402
@@ -56,7 +56,7 @@ SECONDS_BEFORE = 1
 SECONDS_AFTER = 30
 SCRIPT_EXIT = 3
 REFUSED_PRESSES = 2
-LAUNCH_ALERT = "alert Failed to launch Terminal"
+LAUNCH_ALERT = "Failed to launch Terminal"
 INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
                    "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
                    "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
@@ -250,12 +250,24 @@ def port_free():
 
 
 def press_install(s, window):
-    """Presses Return on the install form; the index of the first trace line
-    after the press."""
-    s.wait_button(IDLE_TITLE)
-    mark = len(s.trace())
+    """Presses Return on the install form; returns a mark of what the window
+    had announced before."""
+    s.shown.wait_state("idle")
+    mark = s.shown.mark()
     s.key(window, "Return")
     return mark
+
+
+def launch_alert_or_run(s, mark):
+    """Waits for the launch alert or a run to start since `mark`; returns the
+    alert, or None for a run."""
+    def outcome():
+        alert = s.shown.alert()
+        if alert is not None:
+            return alert
+        return "run" if s.shown.states(mark) else None
+    found = s.driver.wait("the launch alert or a run", outcome)
+    return None if found == "run" else found
 
 
 def refusal_reason(case):
@@ -269,43 +281,38 @@ def refusal_reason(case):
 
 def expect_refused(s, case, mark):
     """Checks the launch alert and its text; returns the refused second."""
-    at = s.wait_trace("the launch alert or a run",
-                      lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
-    check(s.trace()[at] == LAUNCH_ALERT, "not refused: %r" % s.trace()[at])
-    # Written just after the alert's line, maybe not yet.
-    detail = s.trace()[s.wait_trace("the alert's text", lambda l: l.startswith("detail "), at)]
+    alert = launch_alert_or_run(s, mark)
+    check(alert is not None and alert.message == LAUNCH_ALERT,
+          "not refused: %r, forms announced %r" % (alert, s.shown.states(mark)))
     ext, reason = refusal_reason(case)
-    match = re.fullmatch(r"detail /tmp/zelvo-install-(-?\d+)\.%s: %s  "
-                         r"Please run this command manually in Terminal:  (.*)" % (ext, reason),
-                         detail)
-    check(match and match.group(2) == INSTALL_COMMAND, "the alert's text: %r" % detail)
-    alert = s.alert_window()
-    s.key(alert, "Return")
-    s.wait_line("answer 1000", at)
+    match = re.fullmatch(r"/tmp/zelvo-install-(-?\d+)\.%s: %s\n\n"
+                         r"Please run this command manually in Terminal:\n\n(.*)" % (ext, reason),
+                         alert.detail, re.DOTALL)
+    check(match and match.group(2) == INSTALL_COMMAND, "the alert's text: %r" % alert.detail)
+    s.key(s.alert_window(), "Return")
+    s.shown.wait_no_alert()
     wait_for("the alert to go", lambda: not [w for w, g in s.titled_windows()
                                              if g and g[2:] != (520, 520)])
-    states = [l for l in s.trace() if l.startswith("state ")]
-    check(states == ["state idle"], "states shown: %r" % states)
-    button = s.button()
-    check(button is not None and button[4] == IDLE_TITLE, "the button reads %r" % (button,))
+    states = s.shown.states()
+    check(set(states) <= {"idle"} and s.shown.state() == "idle",
+          "forms announced: %r, now %r" % (states, s.shown.state()))
     check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
     return int(match.group(1))
 
 
 def expect_runs(s, mark, marker):
-    started = s.wait_trace("the run to start or a refusal",
-                           lambda l: l == LAUNCH_ALERT or l.startswith("state "), mark)
-    line = s.trace()[started]
-    match = re.fullmatch(r"state installing\(/tmp/zelvo-install-(-?\d+)\.status\)", line)
-    check(match, "the run did not start: %r" % line)
-    s.install_ids.add("zelvo-install-" + match.group(1))
-    failed = s.wait_trace("the run to end", lambda l: l.startswith("state ") and
-                          not l.startswith("state installing("), started)
-    check(s.trace()[failed] == "state failed(%d)" % SCRIPT_EXIT,
-          "the run ended as %r" % s.trace()[failed])
+    alert = launch_alert_or_run(s, mark)
+    check(alert is None, "the run did not start: %r" % (alert,))
+    # The run's terminal carries its install ID in its title.
+    install_id = wait_for("the run's terminal", lambda: list(s.terminal_windows().values()))
+    check(len(install_id) == 1, "terminals: %r" % install_id)
+    s.install_ids.add(install_id[0])
+    ended = s.shown.wait_state(lambda state: state != "installing", "the run to end")
+    check(ended == "failed(%d)" % SCRIPT_EXIT, "the run ended as %r" % ended)
+    check(s.shown.states(mark) == ["installing", ended],
+          "forms announced: %r" % s.shown.states(mark))
     check(os.path.exists(marker), "the served script did not run")
-    s.wait_button("Install failed (exit code %d) · retry" % SCRIPT_EXIT, failed)
-    return int(match.group(1))
+    return int(install_id[0][len("zelvo-install-"):])
 
 
 def run_case(name, case):
@@ -375,7 +382,7 @@ def run_session(case, app_user, other):
         if case.kind == "dangling":
             check(not os.path.lexists(planting.link_target()),
                   "%s was made through a link" % planting.link_target())
-        check("state succeeded" not in s.trace(), "success was shown")
+        check("succeeded" not in s.shown.states(), "success was shown")
         replaced = set()
         if run_second is not None:
             replaced = {p for p in planting.paths if RUN_ENTRY.match(os.path.basename(p))

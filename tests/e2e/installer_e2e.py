@@ -5,12 +5,14 @@ script in a real xterm against a local HTTPS server on 127.0.0.1:7443 whose
 self-signed certificate the test makes and trusts through CURL_CA_BUNDLE.
 
 The program must be built with ZELVO_INSTALL_SCRIPT_HOST=localhost. It runs
-with HOME pointed at a temporary home and with the test-only variable
-ZELVO_TEST_TRACE_FILE, which makes it write what it shows (its state, the
-install button's frame and texts, alerts and their answers) to a file that the
-tests read instead of pixels.
+with HOME pointed at a temporary home. What its window shows (the install
+button's form, the forms it announces, alerts and their texts) is read over
+AT-SPI, as a screen reader reads it, on a private bus of the test's own
+(tests/e2e/lib/a11y_bus.py, installer_window.py); the keys the tests are about
+go through X11 (xdotool).
 
 Usage: installer_e2e.py --app PATH CASE    (CASE: see CASES at the end)
+Needs a python3 with pyatspi (Debian's /usr/bin/python3).
 
 Every wait polls with a deadline; nothing relies on a fixed sleep.
 """
@@ -34,6 +36,7 @@ from waiting import TIMEOUT, Failure, check, wait_for  # noqa: E402
 PORT = 7443
 SCRIPT_PATH = "zelvo/install-zelvo-app-dov.sh"
 WINDOW_TITLE = "Zelvo Installer"
+UNINSTALL_QUESTION = "Uninstall Zelvo CLI?"
 IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
 INSTALL_ID = re.compile(r"zelvo-install-\d+")
@@ -53,13 +56,17 @@ class Session:
         os.makedirs(self.home)
         self.runtime = os.path.join(self.root, "runtime")
         os.makedirs(self.runtime, mode=0o700)
-        self.trace_path = os.path.join(self.root, "trace")
         self.display = None
         self.server = None
         self.app = None
         self.cert = None
         self.install_ids = set()
         self._xvfb = None
+        # What the window shows, over AT-SPI: the reader, and the private bus it
+        # and the app share (a subclass may bring its own bus and driver).
+        self.driver = None
+        self.shown = None
+        self.a11y_bus = None
         # (uid, gid) to run the app as, without supplementary groups; None: as the test.
         self.app_user = None
         # The run's terminal ($TERMINAL).
@@ -72,6 +79,31 @@ class Session:
 
         self._xvfb = xvfb.start()
         self.display = self._xvfb.display
+        self.start_reader()
+
+    def start_reader(self):
+        """Reads the window over AT-SPI on a bus of this test's own, which the
+        app reaches also as another user or in a mount namespace of its own."""
+        import importlib.util
+
+        import a11y_bus  # tests/e2e/lib
+        import atspi
+        import installer_window
+
+        if self.driver is None:
+            # Not imported here: pyatspi connects to its bus on import.
+            if importlib.util.find_spec("pyatspi") is None:
+                raise Failure("pyatspi is missing for %s: run the tests with Debian's "
+                              "/usr/bin/python3 and python3-pyatspi" % sys.executable)
+            self.a11y_bus = a11y_bus.start(
+                self.root, log=open(os.path.join(self.root, "bus.log"), "w"),
+                # A terminal whose windows come from a server that the session bus
+                # starts gets it started there, on the display.
+                session_services=self.terminal in SESSION_BUS_TERMINALS,
+                env={**os.environ, "DISPLAY": self.display})
+            os.environ.update(self.a11y_bus.env())
+            self.driver = atspi.Driver()
+        self.shown = installer_window.InstallerWindow(self.driver, self.check_app_running)
 
     def start_server(self, script_text):
         """Serves `script_text` at the install script's path over HTTPS."""
@@ -107,8 +139,10 @@ class Session:
             "LANGUAGE": "en_US",
             "XDG_RUNTIME_DIR": self.runtime,
             "QT_QPA_PLATFORM": "xcb",
-            "ZELVO_TEST_TRACE_FILE": self.trace_path,
         }
+        if self.a11y_bus is not None:
+            # Where it finds the accessibility bus, as on a desktop.
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.a11y_bus.address
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
@@ -123,7 +157,7 @@ class Session:
         user = {}
         if self.app_user is not None:
             user = {"user": self.app_user[0], "group": self.app_user[1], "extra_groups": []}
-        if self.terminal in SESSION_BUS_TERMINALS:
+        if self.terminal in SESSION_BUS_TERMINALS and self.a11y_bus is None:
             # Its windows come from a server that the session bus starts, with
             # the bus's environment: the bus starts with the display set.
             prefix = ["dbus-run-session", "--", *prefix]
@@ -140,12 +174,16 @@ class Session:
             self.server.wait()
         # Gone with the display: the xterms, which outlive the app.
         if self._xvfb is not None:
+            # Every run whose terminal showed, also those a failed test did not get to see.
+            try:
+                self.install_ids.update(self.terminal_windows().values())
+            except Failure:
+                pass
             self._xvfb.stop()
-        # Every run the app started, also those a failed test did not get to see.
-        for line in self.trace():
-            match = INSTALL_ID.search(line)
-            if line.startswith("state installing(") and match:
-                self.install_ids.add(match.group(0))
+        # With the bus go the registry and the reader's listeners. (Nothing is
+        # asked of the registry once the display is gone: it cannot start without.)
+        if self.a11y_bus is not None:
+            self.a11y_bus.stop()
         for install_id in self.install_ids:
             for ext in (".command", ".status"):
                 try:
@@ -156,46 +194,13 @@ class Session:
 
     def dump(self):
         """What a failed test needs to be understood."""
-        for name in ("trace", "app.log", "server.log"):
+        for name in ("app.log", "server.log"):
             path = os.path.join(self.root, name)
             if os.path.exists(path):
                 with open(path, errors="replace") as f:
                     sys.stderr.write("--- %s\n%s" % (name, f.read()))
-
-    # --- the app's trace ---
-
-    def trace(self):
-        try:
-            with open(self.trace_path, encoding="utf-8") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
-
-    def wait_trace(self, what, predicate, after=0):
-        """Index of the first trace line from `after` on that satisfies `predicate`."""
-        def find():
-            self.check_app_running()
-            for i, line in enumerate(self.trace()[after:], start=after):
-                if predicate(line):
-                    return i + 1  # +1: never 0, which reads as "not yet"
-            return None
-        return wait_for(what, find) - 1
-
-    def wait_line(self, line, after=0):
-        return self.wait_trace(repr(line), lambda l: l == line, after)
-
-    def button(self, after=0):
-        """The last button line from `after` on: (x, y, w, h, text)."""
-        for line in reversed(self.trace()[after:]):
-            if line.startswith("button "):
-                x, y, w, h, text = line.split(" ", 5)[1:]
-                return int(x), int(y), int(w), int(h), text
-        return None
-
-    def wait_button(self, text, after=0):
-        return self.wait_trace("the button to read %r" % text,
-                               lambda l: l.startswith("button ") and
-                               l.split(" ", 5)[5:] == [text], after)
+        if self.a11y_bus is not None and self.shown is not None:
+            sys.stderr.write("--- the forms the button announced: %r\n" % self.shown.states())
 
     def check_app_running(self):
         if self.app.poll() is not None:
@@ -261,6 +266,10 @@ class Session:
         self.xdotool("mousemove", "--sync", str(x), str(y))
         self.xdotool("click", "1")
 
+    def click_button(self):
+        """Clicks the middle of the install button, wherever it is read to be."""
+        self.click(*self.shown.button_center())
+
     def terminal_windows(self):
         """{window: install ID} of every terminal titled with an install ID."""
         found = {}
@@ -275,25 +284,24 @@ class Session:
 
     def launch(self, **start_args):
         self.start_app(**start_args)
-        self.wait_line("state idle")
+        self.shown.wait_state("idle")
         window = self.main_window()
         self.focus(window)
         return window
 
     def start_run(self, window):
-        """Presses Return on the install form; returns the run's install ID."""
-        self.wait_button(IDLE_TITLE)
-        mark = len(self.trace())
+        """Presses Return on the install form; returns the run's install ID, which
+        its terminal shows as its title."""
+        self.shown.wait_state("idle")
+        before = set(self.terminal_windows().values())
+        mark = self.shown.mark()
         self.key(window, "Return")
-        started = self.wait_trace("the run to start", lambda l: l.startswith("state installing("),
-                                  mark)
-        line = self.trace()[started]
-        install_id = INSTALL_ID.search(line).group(0)
+        self.shown.wait_announced("installing", mark, "the run to start")
+        new = wait_for("a terminal titled with a new install ID",
+                       lambda: set(self.terminal_windows().values()) - before)
+        check(len(new) == 1, "new terminals: %r" % new)
+        install_id = new.pop()
         self.install_ids.add(install_id)
-        check(line == "state installing(/tmp/%s.status)" % install_id, line)
-        # The terminal shows the run under the install ID as its title.
-        wait_for("a terminal titled %s" % install_id,
-                 lambda: install_id in self.terminal_windows().values())
         return install_id
 
     def check_run_files_gone(self, install_id):
@@ -332,9 +340,9 @@ def install_succeeds(s, size):
     window = s.launch()
     install_id = s.start_run(window)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
-    done = s.wait_line("state succeeded")
-    s.wait_button(SUCCESS_TITLE, done)
-    check("state failed" not in " ".join(s.trace()), "a failure was shown")
+    s.shown.wait_state("succeeded")
+    check(s.shown.states() == ["installing", "succeeded"],
+          "forms announced: %r" % s.shown.states())
     # The script has ended, the terminal stays open until the installer closes it.
     check(install_id in s.terminal_windows().values(), "the terminal closed by itself")
     # Another program's window that names the run is none of the installer's business.
@@ -365,26 +373,24 @@ def case_install_fails_then_retries(s):
     window = s.launch()
     install_id = s.start_run(window)
     wait_for("the remote script to run", lambda: os.path.exists(marker))
-    failed = s.wait_line("state failed(3)")
-    s.wait_button("Install failed (exit code 3) · retry", failed)
+    s.shown.wait_state("failed(3)")
     s.check_run_files_gone(install_id)
 
     # Return does nothing in the failed form; a click on the button retries.
     # The application handles X events in order, and the uninstall shortcut
-    # after them shows its alert only once both were handled: the states in
-    # between must be the retry's idle alone (a Return that retried would let
-    # the click start a new run).
-    mark = len(s.trace())
+    # after them shows its alert only once both were handled: the forms
+    # announced in between must be the retry's idle alone (a Return that
+    # retried would let the click start a new run).
+    center = s.shown.button_center()
+    mark = s.shown.mark()
     s.key(window, "Return")
-    wx, wy, _, _ = s.geometry(window)
-    x, y, w, h, _ = s.button(0)
-    s.click(wx + x + w // 2, wy + y + h // 2)
+    s.click(*center)
     alert, barrier = confirm_uninstall_shown(s, window)
-    states = [l for l in s.trace()[mark:barrier] if l.startswith("state ")]
-    check(states == ["state idle"], "states after Return and the click: %r" % states)
+    states = s.shown.states(mark, barrier)
+    check(states == ["idle"], "forms after Return and the click: %r" % states)
     s.key(alert, "Escape")
-    s.wait_line("answer 1001", barrier)
-    s.wait_button(IDLE_TITLE, mark)
+    s.shown.wait_no_alert()
+    check(s.shown.state() == "idle", "the button shows %r" % s.shown.state())
     # The failed run's terminal stays; no new run started.
     check(list(s.terminal_windows().values()) == [install_id],
           "terminals: %r" % s.terminal_windows())
@@ -404,11 +410,9 @@ def case_server_down_fails(s):
     s.start_display()
     window = s.launch()
     install_id = s.start_run(window)
-    failed = s.wait_trace("the run to fail", lambda l: l.startswith("state failed("))
-    code = int(re.match(r"state failed\((-?\d+)\)", s.trace()[failed]).group(1))
-    check(code != 0, "failed with code 0")
-    s.wait_button("Install failed (exit code %d) · retry" % code, failed)
-    check("state succeeded" not in s.trace(), "success was shown")
+    failed = s.shown.wait_state(lambda state: state.startswith("failed("), "the run to fail")
+    check(failed != "failed(0)", "failed with code 0")
+    check("succeeded" not in s.shown.states(), "success was shown")
     s.check_run_files_gone(install_id)
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
@@ -440,12 +444,12 @@ def install_fake_product(s):
 
 
 def confirm_uninstall_shown(s, window):
-    """Presses the uninstall shortcut; returns the confirmation's window and
-    the index of its trace line."""
-    mark = len(s.trace())
+    """Presses the uninstall shortcut; returns the confirmation's window and a
+    mark of what the window had announced by the time it showed."""
     s.key(window, "ctrl+alt+BackSpace")
-    index = s.wait_line("alert Uninstall Zelvo CLI?", mark)
-    return s.alert_window(), index
+    alert = s.shown.wait_alert(re.escape(UNINSTALL_QUESTION))
+    check(alert.buttons == ["Uninstall", "Cancel"], "the confirmation's buttons: %r" % (alert,))
+    return s.alert_window(), s.shown.mark()
 
 
 def check_uninstalled(s, tool_log, left=()):
@@ -472,10 +476,8 @@ def case_uninstall_confirmed(s):
     s.start_display()
     window = s.launch()
     alert, _ = confirm_uninstall_shown(s, window)
-    mark = len(s.trace())
     s.key(alert, "Return")
-    s.wait_line("answer 1000", mark)
-    s.wait_line("alert Uninstall complete", mark)
+    s.shown.wait_alert("Uninstall complete")
     check_uninstalled(s, tool_log)
     close_outcome_and_exit(s)
 
@@ -486,16 +488,14 @@ def case_uninstall_escape_changes_nothing(s):
     window = s.launch()
     for _ in range(2):  # cancelled, the command can be chosen again
         alert, _ = confirm_uninstall_shown(s, window)
-        mark = len(s.trace())
         s.key(alert, "Escape")
-        s.wait_line("answer 1001", mark)
+        s.shown.wait_no_alert()
         wait_for("the alert to go", lambda: not [w for w, g in s.titled_windows()
                                                  if g and g[2:] != (520, 520)])
     for name in REMOVED + KEPT:
         check(os.path.lexists(os.path.join(s.home, name)), name + " was removed")
     check(not os.path.exists(tool_log), "the tool was run")
-    check(not [l for l in s.trace() if l.startswith("alert Uninstall complete") or
-               l.startswith("alert Uninstall did not")], "a result was shown")
+    check(s.shown.alert() is None, "an alert is up: %r" % (s.shown.alert(),))
     s.key(window, "ctrl+q")
     check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
 
@@ -512,7 +512,7 @@ CASES = {
 
 def run_in_session(session, body, verbose=False):
     """Runs `body(session)` and closes the session; on a failure shows what the
-    session saw (trace, logs). Returns the driver's exit status."""
+    session saw (logs, the forms the window announced). Returns the driver's exit status."""
     try:
         body(session)
     except Failure as failure:
@@ -535,7 +535,7 @@ def driver_arguments(cases):
     """The command line of a driver: --app PATH [--verbose] CASE."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
-    parser.add_argument("--verbose", action="store_true", help="show the trace also on success")
+    parser.add_argument("--verbose", action="store_true", help="show the logs also on success")
     parser.add_argument("--terminal", default="xterm", help="the run's terminal ($TERMINAL)")
     parser.add_argument("case", choices=sorted(cases))
     return parser.parse_args()

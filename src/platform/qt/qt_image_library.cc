@@ -26,17 +26,6 @@ QtImageLibrary::QtImageLibrary(Options options) : options_(std::move(options)) {
 
 QtImageLibrary::~QtImageLibrary() = default;
 
-QtImageLibrary::Options QtImageLibrary::OptionsFromEnvironment() {
-  Options options;
-#ifdef ZELVO_TEST_HOOKS
-  if (qEnvironmentVariableIsSet("ZELVO_IMAGES_DIR")) {
-    options.directory = qEnvironmentVariable("ZELVO_IMAGES_DIR");
-    if (options.directory.isEmpty()) options.only = std::set<std::string>();
-  }
-#endif
-  return options;
-}
-
 QString QtImageLibrary::PathOf(const std::string& name) const {
   if (name.empty() || options_.directory.isEmpty()) return {};
   if (options_.only && options_.only->count(name) == 0) return {};

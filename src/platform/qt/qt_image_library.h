@@ -39,11 +39,6 @@ class QtImageLibrary final : public ImageLibrary {
   QtImageLibrary(const QtImageLibrary&) = delete;
   QtImageLibrary& operator=(const QtImageLibrary&) = delete;
 
-  // Options from the environment: in builds for tests (ZELVO_TEST_HOOKS)
-  // ZELVO_IMAGES_DIR, when set, replaces the resources (an empty or missing
-  // directory means no images at all); elsewhere always the defaults.
-  static Options OptionsFromEnvironment();
-
   std::optional<ImageInfo> ImageNamed(const std::string& name) const override;
 
   // The image scaled to `pixels` (aspect not kept: the layout has fitted it

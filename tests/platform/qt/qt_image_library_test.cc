@@ -74,19 +74,5 @@ TEST(QtImageLibraryTest, NamesAreNeverPaths) {
   EXPECT_FALSE(images.ImageNamed("").has_value());
 }
 
-TEST(QtImageLibraryTest, TheEnvironmentCanTakeTheImagesAwayOnlyInBuildsForTests) {
-  qputenv("ZELVO_IMAGES_DIR", "");
-  QtImageLibrary none(QtImageLibrary::OptionsFromEnvironment());
-  qunsetenv("ZELVO_IMAGES_DIR");
-  QtImageLibrary shipped(QtImageLibrary::OptionsFromEnvironment());
-#ifdef ZELVO_TEST_HOOKS
-  EXPECT_FALSE(none.ImageNamed("AppIcon").has_value());
-  EXPECT_FALSE(none.ImageNamed("zelvo-logo").has_value());
-#else
-  EXPECT_TRUE(none.ImageNamed("AppIcon").has_value());
-#endif
-  EXPECT_TRUE(shipped.ImageNamed("AppIcon").has_value());
-}
-
 }  // namespace
 }  // namespace zelvo
