@@ -16,6 +16,7 @@
 
 #include "platform/qt/continuous_corners.h"
 #include "platform/qt/gaussian_blur.h"
+#include "platform/qt/gradient_image.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/symbol_art.h"
@@ -161,16 +162,21 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
                    static_cast<int>(std::ceil(std::lround(device_box.width()) / double(reduce)))),
           std::max(1,
                    static_cast<int>(std::ceil(std::lround(device_box.height()) / double(reduce)))));
-      QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-      layer.fill(Qt::transparent);
-      QPainter p(&layer);
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.scale(pixels.width() / box.width(), pixels.height() / box.height());
-      const QRectF local(0, 0, box.width(), box.height());
-      ShapeGeometry at_origin = shape;
-      at_origin.rect = {0, 0, box.width(), box.height()};
-      p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
-      p.end();
+      QImage layer;
+      if (shape.kind == ShapeKind::kRectangle) {
+        // Every pixel covered: computed directly, without a painter.
+        layer = GradientImage(fill, box.size(), pixels);
+      } else {
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.scale(pixels.width() / box.width(), pixels.height() / box.height());
+        const QRectF local(0, 0, box.width(), box.height());
+        ShapeGeometry at_origin = shape;
+        at_origin.rect = {0, 0, box.width(), box.height()};
+        p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
+      }
       image = &cache_.Keep(key, std::move(layer));
     }
     if (reduce == 1) {
@@ -319,21 +325,31 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   const QImage* cached = look != 0 ? cache_.Find(key) : nullptr;
   QImage fresh;
   if (!cached) {
-    QImage silhouette(pixels, QImage::Format_ARGB32_Premultiplied);
-    silhouette.setDevicePixelRatio(dpr);
+    // A wide shadow has no detail finer than its blur: its silhouette is
+    // painted at half the resolution (a quarter of the pixels to make, fill and
+    // read), as coarse as the blur would first reduce it anyway, and the shadow
+    // is kept at that resolution (a quarter of the memory).
+    const int coarse = std::min(SilhouetteReduction(sigma * dpr, pixels.width(), pixels.height()),
+                                kShadowReduction);
+    QImage silhouette((pixels.width() + coarse - 1) / coarse,
+                      (pixels.height() + coarse - 1) / coarse, QImage::Format_ARGB32_Premultiplied);
     silhouette.fill(Qt::transparent);
     {
       QPainter p(&silhouette);
+      p.scale(dpr / coarse, dpr / coarse);
       p.translate(-origin.x(), -origin.y());
       QtCanvas inner(&p, images_, cache_);
       paint_silhouette(inner);
     }
-    // A wide shadow is kept at half the resolution (a quarter of the memory):
-    // it has no detail finer than its blur.
+    // Painting coarser averaged each block already (its variance is part of
+    // the blur).
+    const double block_variance = (coarse * coarse - 1) / 12.0;
+    const double coarse_sigma =
+        std::sqrt(std::max(0.0, sigma * dpr * sigma * dpr - block_variance)) / coarse;
     int reduction = 1;
-    fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color), kShadowReduction,
-                                 &reduction);
-    fresh.setDevicePixelRatio(dpr / reduction);
+    fresh = ShadowFromSilhouette(silhouette, coarse_sigma, ToQColor(shadow.color),
+                                 kShadowReduction / coarse, &reduction);
+    fresh.setDevicePixelRatio(dpr / (coarse * reduction));
     if (look != 0) {
       cached = &cache_.Keep(key, std::move(fresh));
     } else {

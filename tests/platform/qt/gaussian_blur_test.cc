@@ -159,6 +159,64 @@ TEST(GaussianBlurTest, ReducedOutputSamplesTheShadowAtBlockCentres) {
   }
 }
 
+// A silhouette painted as coarse as the blur would first reduce it (an
+// antialiased painter at that scale) gives the shadow of the full-size one, at
+// the centres of the blocks it stands for.
+TEST(GaussianBlurTest, ASilhouettePaintedCoarserGivesTheSameShadow) {
+  struct Coarse {
+    std::string name;
+    int width, height, margin;
+    double radius, sigma;
+    int expected_reduction;
+  };
+  const std::vector<Coarse> cases = {
+      {"card-sized rect", 562, 457, 49, 28, 16, 4},
+      {"tile-sized rect", 140, 140, 28, 20, 9, 2},
+      {"thin bar", 300, 120, 40, 1, 14, 4},
+      {"too narrow a blur to reduce", 440, 85, 16, 12, 5, 1},
+  };
+  for (const Coarse& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int reduction = SilhouetteReduction(c.sigma, c.width, c.height);
+    ASSERT_EQ(reduction, c.expected_reduction);
+    const QImage full = RoundedRect(c.width, c.height, c.margin, c.radius);
+    // What a canvas paints for at most half the resolution.
+    const int coarse = std::min(reduction, 2);
+    QImage painted = Blank((c.width + coarse - 1) / coarse, (c.height + coarse - 1) / coarse);
+    {
+      QPainter p(&painted);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(1.0 / coarse, 1.0 / coarse);
+      QPainterPath path;
+      path.addRoundedRect(
+          QRectF(c.margin, c.margin, c.width - 2 * c.margin, c.height - 2 * c.margin), c.radius,
+          c.radius);
+      p.fillPath(path, Qt::black);
+    }
+    const double coarse_sigma =
+        std::sqrt(c.sigma * c.sigma - (coarse * coarse - 1) / 12.0) / coarse;
+    const QImage shadow = ShadowFromSilhouette(painted, coarse_sigma, QColor(0, 0, 0, 255));
+    ASSERT_EQ(shadow.size(), painted.size());
+    const std::vector<double> exact = ExactGaussian(full, c.sigma);
+    double worst = 0;
+    for (int y = 0; y < shadow.height(); ++y) {
+      for (int x = 0; x < shadow.width(); ++x) {
+        double sum = 0;
+        int count = 0;
+        for (int dy = 0; dy < coarse; ++dy) {
+          for (int dx = 0; dx < coarse; ++dx) {
+            sum += exact[std::min(c.height - 1, y * coarse + dy) * c.width +
+                         std::min(c.width - 1, x * coarse + dx)];
+            ++count;
+          }
+        }
+        worst = std::max(worst, std::abs(qAlpha(shadow.pixel(x, y)) / 255.0 - sum / count));
+      }
+    }
+    EXPECT_LE(worst, kTolerance);
+  }
+}
+
 TEST(GaussianBlurTest, SigmaZeroKeepsTheCoverageExactly) {
   const QImage silhouette = RoundedRect(60, 40, 8, 6);
   const QImage shadow = ShadowFromSilhouette(silhouette, 0, QColor(0, 0, 0, 255));
