@@ -16,7 +16,6 @@
 
 #include "platform/qt/continuous_corners.h"
 #include "platform/qt/gaussian_blur.h"
-#include "platform/qt/gradient_image.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/symbol_art.h"
@@ -25,11 +24,9 @@
 namespace zelvo::view {
 namespace {
 
-// Gradient fills at least this large (device pixels) are drawn from a cached
-// image: the window's background is three full-size gradient layers.
+// Gradient fills of shapes with corners at least this large (device pixels)
+// are drawn from a cached image.
 constexpr double kCachedGradientArea = 160.0 * 160.0;
-// How much coarser than the device a cached gradient over a plain rectangle is kept.
-constexpr int kPlainGradientReduction = 2;
 // How much coarser than the device a wide shadow is kept, at most.
 constexpr int kShadowReduction = 2;
 // The spinner: 12 spokes on the small control size's 16-pt square.
@@ -131,6 +128,14 @@ double QtCanvas::DevicePixelRatio() const {
 void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
   if (fill.IsClear() || shape.rect.width <= 0 || shape.rect.height <= 0) return;
   const QRectF box = ToQRect(shape.rect);
+  // A plain rectangle is filled straight from the brush: Qt's raster engine
+  // fills a gradient over the whole window in about a third of the time it takes
+  // to make a picture of it and draw that back, and keeps nothing. (After its
+  // second drawing the window is kept whole anyway.)
+  if (shape.kind == ShapeKind::kRectangle) {
+    painter_->fillRect(box, ToBrush(fill, box));
+    return;
+  }
   const QTransform device = painter_->deviceTransform();
   const QRectF device_box = device.mapRect(box);
   const bool translate_scale_only = device.type() <= QTransform::TxScale;
@@ -148,45 +153,25 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
                                   .Double(box.height())
                                   .Double(dpr)
                                   .value();
-    // A gradient over a plain rectangle has no edge inside it and changes
-    // slowly: kept at half the resolution and drawn back with bilinear filtering
-    // it is the same picture (the window's background moves by at most 3 levels
-    // of 255, most pixels not at all) in a quarter of the memory. A shape with
-    // corners keeps every pixel: its edge is sharp.
-    // (The key holds the shape's kind, so it tells the reduction too.)
-    const int reduce = shape.kind == ShapeKind::kRectangle ? kPlainGradientReduction : 1;
+    // A large gradient with corners is rasterised once and drawn from the
+    // picture: its edge keeps every pixel.
     const QImage* image = cache_.Find(key);
     if (!image) {
-      const QSize pixels(
-          std::max(1,
-                   static_cast<int>(std::ceil(std::lround(device_box.width()) / double(reduce)))),
-          std::max(1,
-                   static_cast<int>(std::ceil(std::lround(device_box.height()) / double(reduce)))));
-      QImage layer;
-      if (shape.kind == ShapeKind::kRectangle) {
-        // Every pixel covered: computed directly, without a painter.
-        layer = GradientImage(fill, box.size(), pixels);
-      } else {
-        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.scale(pixels.width() / box.width(), pixels.height() / box.height());
-        const QRectF local(0, 0, box.width(), box.height());
-        ShapeGeometry at_origin = shape;
-        at_origin.rect = {0, 0, box.width(), box.height()};
-        p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
-      }
+      const QSize pixels(std::max(1, static_cast<int>(std::lround(device_box.width()))),
+                         std::max(1, static_cast<int>(std::lround(device_box.height()))));
+      QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+      QPainter p(&layer);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.scale(pixels.width() / box.width(), pixels.height() / box.height());
+      const QRectF local(0, 0, box.width(), box.height());
+      ShapeGeometry at_origin = shape;
+      at_origin.rect = {0, 0, box.width(), box.height()};
+      p.fillPath(ShapePath(at_origin), ToBrush(fill, local));
+      p.end();
       image = &cache_.Keep(key, std::move(layer));
     }
-    if (reduce == 1) {
-      painter_->drawImage(box, *image);
-    } else {
-      painter_->save();
-      painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
-      painter_->drawImage(box, *image);
-      painter_->restore();
-    }
+    painter_->drawImage(box, *image);
     return;
   }
   painter_->fillPath(ShapePath(shape), ToBrush(fill, box));
