@@ -164,15 +164,6 @@ class Colorizer {
 
 }  // namespace
 
-int SilhouetteReduction(double sigma, int width, int height) {
-  int factor = 1;
-  while (sigma / factor > kReduceAboveSigma && width / (2 * factor) >= kMinReducedSide &&
-         height / (2 * factor) >= kMinReducedSide) {
-    factor *= 2;
-  }
-  return factor;
-}
-
 QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor& color,
                             int max_reduction, int* reduction) {
   if (reduction != nullptr) *reduction = 1;
@@ -186,7 +177,11 @@ QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor
                          ? silhouette
                          : silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-  const int factor = SilhouetteReduction(sigma, w, h);
+  int factor = 1;
+  while (sigma / factor > kReduceAboveSigma && w / (2 * factor) >= kMinReducedSide &&
+         h / (2 * factor) >= kMinReducedSide) {
+    factor *= 2;
+  }
   const int sw = (w + factor - 1) / factor, sh = (h + factor - 1) / factor;
 
   // Averaging blocks of f pixels adds (f^2 - 1) / 12 to the variance along

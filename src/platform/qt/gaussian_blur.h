@@ -22,13 +22,6 @@ namespace zelvo::view {
 QImage ShadowFromSilhouette(const QImage& silhouette, double sigma, const QColor& color,
                             int max_reduction = 1, int* reduction = nullptr);
 
-// The factor (1, 2, 4, ...) by which ShadowFromSilhouette first reduces a
-// silhouette of width x height pixels for a blur of `sigma` pixels. A
-// silhouette painted that much coarser in the first place (antialiased: each
-// pixel its area's coverage) gives the same shadow, from a fraction of the
-// pixels.
-int SilhouetteReduction(double sigma, int width, int height);
-
 }  // namespace zelvo::view
 
 #endif  // ZELVO_PLATFORM_QT_GAUSSIAN_BLUR_H_

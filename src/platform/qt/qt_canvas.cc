@@ -27,8 +27,12 @@ namespace {
 // Gradient fills of shapes with corners at least this large (device pixels)
 // are drawn from a cached image.
 constexpr double kCachedGradientArea = 160.0 * 160.0;
-// How much coarser than the device a wide shadow is kept, at most.
+// How much coarser than the device a wide shadow is computed and kept.
 constexpr int kShadowReduction = 2;
+// From this Gaussian sigma (device pixels) on a shadow is wide: stretched back
+// from half the resolution with linear interpolation, it stays within a few
+// thousandths of full scale of the shadow computed at full size.
+constexpr double kCoarseShadowSigma = 4;
 // The spinner: 12 spokes on the small control size's 16-pt square.
 constexpr int kSpokes = 12;
 
@@ -311,11 +315,10 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   QImage fresh;
   if (!cached) {
     // A wide shadow has no detail finer than its blur: its silhouette is
-    // painted at half the resolution (a quarter of the pixels to make, fill and
-    // read), as coarse as the blur would first reduce it anyway, and the shadow
-    // is kept at that resolution (a quarter of the memory).
-    const int coarse = std::min(SilhouetteReduction(sigma * dpr, pixels.width(), pixels.height()),
-                                kShadowReduction);
+    // painted at half the resolution (a quarter of the pixels to make, fill,
+    // read and blur), and the shadow is kept at that resolution (a quarter of
+    // the memory) and stretched back.
+    const int coarse = sigma * dpr >= kCoarseShadowSigma ? kShadowReduction : 1;
     QImage silhouette((pixels.width() + coarse - 1) / coarse,
                       (pixels.height() + coarse - 1) / coarse, QImage::Format_ARGB32_Premultiplied);
     silhouette.fill(Qt::transparent);

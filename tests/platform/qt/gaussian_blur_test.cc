@@ -159,34 +159,32 @@ TEST(GaussianBlurTest, ReducedOutputSamplesTheShadowAtBlockCentres) {
   }
 }
 
-// A silhouette painted as coarse as the blur would first reduce it (an
-// antialiased painter at that scale) gives the shadow of the full-size one, at
-// the centres of the blocks it stands for.
-TEST(GaussianBlurTest, ASilhouettePaintedCoarserGivesTheSameShadow) {
+// A wide shadow computed from its silhouette painted at half the resolution (an
+// antialiased painter at that scale: each pixel a block's coverage) with the
+// block's own variance taken from sigma is the full-size shadow at the centres
+// of the blocks, for the narrowest blur a canvas does so as for the widest.
+TEST(GaussianBlurTest, ASilhouettePaintedAtHalfResolutionGivesTheSameShadow) {
   struct Coarse {
     std::string name;
     int width, height, margin;
     double radius, sigma;
-    int expected_reduction;
   };
   const std::vector<Coarse> cases = {
-      {"card-sized rect", 562, 457, 49, 28, 16, 4},
-      {"tile-sized rect", 140, 140, 28, 20, 9, 2},
-      {"thin bar", 300, 120, 40, 1, 14, 4},
-      {"too narrow a blur to reduce", 440, 85, 16, 12, 5, 1},
+      {"button-sized rect, narrowest wide blur", 440, 85, 16, 12, 4},
+      {"button-sized rect", 440, 85, 16, 12, 5},
+      {"tile-sized rect", 140, 140, 28, 20, 9},
+      {"card-sized rect", 562, 457, 49, 28, 16},
+      {"thin bar", 300, 120, 40, 1, 14},
   };
+  constexpr int kCoarse = 2;
   for (const Coarse& c : cases) {
     SCOPED_TRACE(c.name);
-    const int reduction = SilhouetteReduction(c.sigma, c.width, c.height);
-    ASSERT_EQ(reduction, c.expected_reduction);
     const QImage full = RoundedRect(c.width, c.height, c.margin, c.radius);
-    // What a canvas paints for at most half the resolution.
-    const int coarse = std::min(reduction, 2);
-    QImage painted = Blank((c.width + coarse - 1) / coarse, (c.height + coarse - 1) / coarse);
+    QImage painted = Blank((c.width + kCoarse - 1) / kCoarse, (c.height + kCoarse - 1) / kCoarse);
     {
       QPainter p(&painted);
       p.setRenderHint(QPainter::Antialiasing);
-      p.scale(1.0 / coarse, 1.0 / coarse);
+      p.scale(1.0 / kCoarse, 1.0 / kCoarse);
       QPainterPath path;
       path.addRoundedRect(
           QRectF(c.margin, c.margin, c.width - 2 * c.margin, c.height - 2 * c.margin), c.radius,
@@ -194,7 +192,7 @@ TEST(GaussianBlurTest, ASilhouettePaintedCoarserGivesTheSameShadow) {
       p.fillPath(path, Qt::black);
     }
     const double coarse_sigma =
-        std::sqrt(c.sigma * c.sigma - (coarse * coarse - 1) / 12.0) / coarse;
+        std::sqrt(c.sigma * c.sigma - (kCoarse * kCoarse - 1) / 12.0) / kCoarse;
     const QImage shadow = ShadowFromSilhouette(painted, coarse_sigma, QColor(0, 0, 0, 255));
     ASSERT_EQ(shadow.size(), painted.size());
     const std::vector<double> exact = ExactGaussian(full, c.sigma);
@@ -202,15 +200,14 @@ TEST(GaussianBlurTest, ASilhouettePaintedCoarserGivesTheSameShadow) {
     for (int y = 0; y < shadow.height(); ++y) {
       for (int x = 0; x < shadow.width(); ++x) {
         double sum = 0;
-        int count = 0;
-        for (int dy = 0; dy < coarse; ++dy) {
-          for (int dx = 0; dx < coarse; ++dx) {
-            sum += exact[std::min(c.height - 1, y * coarse + dy) * c.width +
-                         std::min(c.width - 1, x * coarse + dx)];
-            ++count;
+        for (int dy = 0; dy < kCoarse; ++dy) {
+          for (int dx = 0; dx < kCoarse; ++dx) {
+            sum += exact[std::min(c.height - 1, y * kCoarse + dy) * c.width +
+                         std::min(c.width - 1, x * kCoarse + dx)];
           }
         }
-        worst = std::max(worst, std::abs(qAlpha(shadow.pixel(x, y)) / 255.0 - sum / count));
+        worst = std::max(worst,
+                         std::abs(qAlpha(shadow.pixel(x, y)) / 255.0 - sum / (kCoarse * kCoarse)));
       }
     }
     EXPECT_LE(worst, kTolerance);
