@@ -4,13 +4,11 @@
 #include <QApplication>
 #include <QPainter>
 #include <cstdlib>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <memory>
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/heap_warmer.h"
 #include "app/installer_identity.h"
 #include "app/test_trace.h"
 #include "install/terminal_launcher.h"
@@ -32,14 +30,8 @@ int main(int argc, char** argv) {
   // Before any thread starts: ended by SIGTERM (or SIGINT, SIGHUP) while the
   // uninstall runs an outside tool, the process ends that tool's group first.
   ShellRunner::EndRunningProgramsWithTheProcess();
-#ifdef __GLIBC__
-  // The first frame makes and drops several images and blur grids of a few
-  // hundred kilobytes. Served from the heap and kept there when freed (not
-  // mapped and unmapped each time), the next one reuses pages already touched
-  // instead of faulting fresh ones in.
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 32 << 20);
-#endif
+  // The heap the first frame will fill is made ready on another core.
+  HeapWarmer heap_warmer;
   // First of all: the font configuration loads while Qt and our objects start.
   FontConfigWarmer font_config;
 
