@@ -1,10 +1,7 @@
 #include "app/heap_warmer.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -13,53 +10,43 @@
 #endif
 
 namespace zelvo {
-namespace {
-
-void TouchAndFree(std::vector<char*> pieces, std::size_t piece_bytes) {
-#ifdef SCHED_IDLE
-  // Only time no other thread wants: never in the main thread's way.
-  sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-#endif
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const std::size_t page = page_size > 0 ? static_cast<std::size_t>(page_size) : 4096;
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(HeapWarmer::kTouchWindowMs);
-  for (char* piece : pieces) {
-    if (std::chrono::steady_clock::now() < until) {
-      volatile char* bytes = piece;
-      for (std::size_t at = 0; at < piece_bytes; at += page) bytes[at] = 0;
-    }
-    std::free(piece);
-  }
-}
-
-}  // namespace
 
 HeapWarmer::HeapWarmer(std::size_t bytes) {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
-  std::vector<char*> pieces;
   for (std::size_t taken = 0; taken < bytes; taken += kPieceBytes) {
     char* piece = static_cast<char*>(std::malloc(kPieceBytes));
     if (piece == nullptr) break;
-    pieces.push_back(piece);
+    pieces_.push_back(piece);
   }
-  if (pieces.empty()) return;
+  if (pieces_.empty()) return;
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::size_t page = page_size > 0 ? static_cast<std::size_t>(page_size) : 4096;
   try {
-    thread_ = std::thread(TouchAndFree, pieces, kPieceBytes);
+    // The pieces are the thread's to write until Release() has joined it.
+    thread_ = std::thread([this, page, pieces = pieces_] {
+      for (char* piece : pieces) {
+        volatile char* bytes = piece;
+        for (std::size_t at = 0; at < kPieceBytes; at += page) {
+          if (stop_.load(std::memory_order_relaxed)) return;
+          bytes[at] = 0;
+        }
+      }
+    });
   } catch (const std::system_error&) {
-    // No thread to spare: the first frame touches its pages itself.
-    for (char* piece : pieces) std::free(piece);
+    Release();  // no thread to spare: the first frame touches its pages itself
   }
 }
 
-HeapWarmer::~HeapWarmer() { Wait(); }
+HeapWarmer::~HeapWarmer() { Release(); }
 
-void HeapWarmer::Wait() {
+void HeapWarmer::Release() {
+  stop_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();
+  for (char* piece : pieces_) std::free(piece);
+  pieces_.clear();
 }
 
 }  // namespace zelvo

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     return content.host;
   });
   application.SetDelegate(&delegate);
-  font_config.Wait();  // the launch lays the window's texts out
+  font_config.Wait();     // the launch lays the window's texts out
+  heap_warmer.Release();  // and fills the heap
   application.Run();
   return 0;
 }

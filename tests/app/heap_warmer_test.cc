@@ -17,9 +17,9 @@ constexpr bool kOwnAllocator = true;  // the sanitizers' allocator keeps no glib
 constexpr bool kOwnAllocator = false;
 #endif
 
-// Whatever the size, every piece the warmer took is freed again once it is
-// done, and the heap keeps it as free space for what comes next instead of
-// handing it back to the system.
+// Whatever the size, and whether the touching is done or stopped half-way,
+// every piece the warmer took is freed on release, and the heap keeps it as
+// free space for what comes next instead of handing it back to the system.
 TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "the heap's figures are glibc's";
@@ -41,7 +41,7 @@ TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
     const struct mallinfo2 before = mallinfo2();
     {
       HeapWarmer warmer(c.bytes);
-      warmer.Wait();
+      warmer.Release();
     }
     const struct mallinfo2 after = mallinfo2();
     // In use as before, give or take the bookkeeping of a page.
