@@ -29,9 +29,10 @@ namespace {
 constexpr double kCachedGradientArea = 160.0 * 160.0;
 // How much coarser than the device a wide shadow is computed and kept.
 constexpr int kShadowReduction = 2;
-// From this Gaussian sigma (device pixels) on a shadow is wide: stretched back
-// from half the resolution with linear interpolation, it stays within a few
-// thousandths of full scale of the shadow computed at full size.
+// From this Gaussian sigma (device pixels) on a shadow is wide: computed from a
+// silhouette painted at half the resolution and stretched back with linear
+// interpolation, it stays as close to the exact Gaussian as one computed at
+// full size (within 3 % of full scale; gaussian_blur_test).
 constexpr double kCoarseShadowSigma = 4;
 // The spinner: 12 spokes on the small control size's 16-pt square.
 constexpr int kSpokes = 12;
