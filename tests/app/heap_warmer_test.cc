@@ -21,10 +21,6 @@ constexpr bool kOwnAllocator = false;
 // every piece the warmer took is freed on release, and the heap keeps it as
 // free space for what comes next instead of handing it back to the system.
 TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
-#ifndef __GLIBC__
-  GTEST_SKIP() << "the heap's figures are glibc's";
-#else
-  if (kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator";
   struct Case {
     const char* name;
     std::size_t bytes;
@@ -38,18 +34,24 @@ TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef __GLIBC__
     const struct mallinfo2 before = mallinfo2();
+#endif
     {
+      // Under the sanitizers this still runs: a piece left behind is a leak,
+      // a piece written after it is freed a use after free.
       HeapWarmer warmer(c.bytes);
       warmer.Release();
     }
+#ifdef __GLIBC__
+    if (kOwnAllocator) continue;  // the glibc heap's figures do not see it
     const struct mallinfo2 after = mallinfo2();
     // In use as before, give or take the bookkeeping of a page.
     EXPECT_LE(after.uordblks, before.uordblks + 4096);
     EXPECT_GE(after.fordblks, c.bytes);
     EXPECT_EQ(after.hblks, before.hblks) << "no piece was mapped on its own";
-  }
 #endif
+  }
 }
 
 }  // namespace
