@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""The driver of bench/compare.sh: measures the installer side by side with a
-bare Qt window of the same size, in the same run, and judges the figures
-against the budgets (bench/compare.sh lists them).
+"""The driver of bench/compare.sh: measures the installer side by side with its
+references in the same run, and judges the figures against the budgets
+(bench/compare.sh lists them). The references: the bare Qt window of the same
+size, the same window drawing one line of text (bare-window --text), and the
+installer's idle window written with Qt Widgets (widgets-twin).
 
-Runs the two programs alternately (a warm-up pair first, then --pairs pairs,
-the order swapped every pair so that drift of the machine's load hits both),
-and with them, for reference only, the bare window drawing one line of text
-under Xvfb and offscreen, and for each run records:
+Runs the four programs in turn, under Xvfb and offscreen (a warm-up round
+first, then --pairs rounds, the order reversed every round so that drift of
+the machine's load hits all of them), and for each run records:
   start to first frame   from just before the process is started to the first
                          frame painted (the benchmark build's marker file)
   peak RSS               VmHWM, read before the process is ended
   CPU over idle seconds  the process's threads' run time (schedstat) over
                          --idle-seconds after a 1 s settle, and its voluntary
                          context switches (how often it woke up)
-Then, under Xvfb, runs the installer alone with a run in progress (Return
+With --start-up-only it stops there, without the idle seconds. Otherwise,
+under Xvfb, it runs the installer alone with a run in progress (Return
 pressed; the local HTTPS server's remote script sleeps, so the spinner turns)
 and records its CPU over the same time. Last, the Google Benchmark figures of
 zelvo_bench (offscreen). Prints medians, ratios and PASS/FAIL, and writes the
@@ -205,7 +207,8 @@ def run_once(world, command, mode, idle_seconds):
                               % (binary, process.returncode))
             return marked()
         painted = wait_for("the first frame of " + binary, first_frame, interval=0.002)
-        time.sleep(1.0)
+        if idle_seconds > 0:
+            time.sleep(1.0)
         cpu0, woke0 = cpu_ns(process.pid), wakeups(process.pid)
         time.sleep(idle_seconds)
         cpu1, woke1 = cpu_ns(process.pid), wakeups(process.pid)
@@ -222,29 +225,41 @@ def run_once(world, command, mode, idle_seconds):
     }
 
 
+def run_files():
+    """The runs' files in /tmp: {install id: set of extensions}."""
+    found = {}
+    for path in glob.glob("/tmp/zelvo-install-*"):
+        name = os.path.basename(path)
+        match = INSTALL_ID.match(name)
+        if match and name[match.end():] in (".command", ".status"):
+            found.setdefault(match.group(0), set()).add(name[match.end():])
+    return found
+
+
+def status_written(install_id):
+    """True when the run's status file holds the script's exit status (the run
+    has ended) or is gone; the launcher makes it empty before the run."""
+    try:
+        return os.path.getsize(os.path.join("/tmp", install_id + ".status")) > 0
+    except OSError:
+        return True
+
+
 def spinner_run(world, installer, seconds):
     """The installer with a run in progress: Return pressed, the remote script
-    sleeping, the spinner turning. Returns the CPU milliseconds over `seconds`."""
-    trace = os.path.join(world.root, "trace")
-    if os.path.exists(trace):
-        os.unlink(trace)
-    env = world.env("xvfb", {"ZELVO_TEST_TRACE_FILE": trace, "TERMINAL": "xterm",
-                             "CURL_CA_BUNDLE": world.cert})
+    sleeping, the spinner turning. Returns the CPU milliseconds over `seconds`.
 
-    def lines():
-        try:
-            with open(trace) as f:
-                return f.read().splitlines()
-        except OSError:
-            return []
-
+    Watched from outside only: the window through xdotool, the run's start by
+    its files appearing in /tmp, its terminal by its window's name."""
+    env = world.env("xvfb", {"TERMINAL": "xterm", "CURL_CA_BUNDLE": world.cert})
+    before = set(run_files())
     process = subprocess.Popen([installer], env=env, cwd=world.root, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     install_id = None
     try:
-        wait_for("the idle installer", lambda: "state idle" in lines(), interval=0.05)
-
         def window():
+            if process.poll() is not None:
+                raise Failure("the installer ended with status %s" % process.returncode)
             for w in world.xdotool("search", "--onlyvisible", "--name",
                                    "^%s$" % WINDOW_TITLE).split():
                 return w
@@ -256,22 +271,19 @@ def spinner_run(world, installer, seconds):
             return world.xdotool("getwindowfocus") == w
         wait_for("the focus", focused, interval=0.1)
         world.xdotool("key", "Return")
-        try:
-            started = wait_for("the run to start", lambda: [l for l in lines()
-                                                            if l.startswith("state installing(")],
-                               interval=0.05)
-        except Failure as failure:
-            raise Failure("%s; the installer showed: %s" % (failure, lines()))
-        install_id = INSTALL_ID.search(started[0]).group(0)
+
+        def started():
+            new = [i for i, exts in run_files().items() if i not in before and ".status" in exts]
+            return new[0] if new else None
+        install_id = wait_for("the run to start (its files in /tmp)", started, interval=0.05)
         wait_for("the terminal of " + install_id,
                  lambda: world.xdotool("search", "--name", install_id), interval=0.1)
         time.sleep(1.0)  # the change to the busy form has finished animating
         cpu0 = cpu_ns(process.pid)
         time.sleep(seconds)
         cpu1 = cpu_ns(process.pid)
-        after = lines()[lines().index(started[0]):]
-        if any(l.startswith("state ") and not l.startswith("state installing(") for l in after):
-            raise Failure("the run ended during the measurement: %s" % after)
+        if status_written(install_id):
+            raise Failure("the run %s ended during the measurement" % install_id)
         if process.poll() is not None:
             raise Failure("the installer ended during the run")
     finally:
@@ -338,7 +350,7 @@ class Table:
         self.rows.append((figure, mode, bare, installer, ratio, budget, verdict))
 
     def text(self):
-        header = ("figure", "mode", "bare window", "installer", "ratio/diff", "budget", "result")
+        header = ("figure", "mode", "reference", "installer", "ratio/diff", "budget", "result")
         widths = [max(len(str(r[i])) for r in self.rows + [header]) for i in range(7)]
         out = []
         for r in [header] + self.rows:
@@ -346,7 +358,7 @@ class Table:
         return "\n".join(out)
 
     def markdown(self):
-        header = ("figure", "mode", "bare window", "installer", "ratio / diff", "budget", "result")
+        header = ("figure", "mode", "reference", "installer", "ratio / diff", "budget", "result")
         out = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         for r in self.rows:
             out.append("| " + " | ".join(str(c) for c in r) + " |")
@@ -361,6 +373,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--bare", required=True)
+    parser.add_argument("--twin", required=True)
     parser.add_argument("--bench", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--pairs", type=int, default=10)
@@ -368,6 +381,8 @@ def main():
     parser.add_argument("--spinner-runs", type=int, default=10)
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--markdown")
+    parser.add_argument("--start-up-only", action="store_true",
+                        help="start to first frame and peak RSS only")
     args = parser.parse_args()
 
     load_before = os.getloadavg()
@@ -376,91 +391,107 @@ def main():
     table = Table()
     try:
         world.start_display()
-        world.start_server()
-        runs, text_floor = {}, {}
+        if not args.start_up_only:
+            world.start_server()
+        runs = {}
+        programs = [("bare", [args.bare]), ("text", [args.bare, "--text"]),
+                    ("installer", [args.installer]), ("twin", [args.twin])]
         for mode in ("xvfb", "offscreen"):
-            collected = {"bare": [], "installer": [], "text": []}
+            collected = {name: [] for name, _ in programs}
             for pair in range(args.pairs + 1):  # pair 0 warms up
-                # For reference only: the bare window drawing one line of text.
-                order = [("bare", [args.bare]), ("installer", [args.installer]),
-                         ("text", [args.bare, "--text"])]
-                if pair % 2:
-                    order.reverse()
+                # Each round runs every program once; the order is reversed
+                # every round, so that the installer and each reference come
+                # next to each other in both orders.
+                order = programs if pair % 2 == 0 else list(reversed(programs))
                 for name, command in order:
-                    figures = run_once(world, command, mode, args.idle_seconds)
+                    figures = run_once(world, command, mode,
+                                       0 if args.start_up_only else args.idle_seconds)
                     if pair > 0:
                         collected[name].append(figures)
-                print("%s pair %d/%d done" % (mode, pair, args.pairs), file=sys.stderr, flush=True)
-            runs[mode] = (collected["bare"], collected["installer"])
-            text_floor[mode] = collected["text"]
+                print("%s pair %d/%d done (load %.2f)" % (mode, pair, args.pairs,
+                                                           os.getloadavg()[0]),
+                      file=sys.stderr, flush=True)
+            runs[mode] = collected
 
-        spinner_ms = []
-        for i in range(args.spinner_runs + 1):
+        spinner_ms, medians, growth, tick_lines = [], {}, None, []
+        for i in range(0 if args.start_up_only else args.spinner_runs + 1):
             ms = spinner_run(world, args.installer, args.idle_seconds)
             if i > 0:
                 spinner_ms.append(ms)
             print("spinner run %d/%d done" % (i, args.spinner_runs), file=sys.stderr, flush=True)
 
-        medians, growth, tick_lines = google_benchmarks(world, args.bench, args.repetitions)
+        if not args.start_up_only:
+            medians, growth, tick_lines = google_benchmarks(world, args.bench, args.repetitions)
     finally:
         world.close()
     load_after = os.getloadavg()
 
     secs = "%g s" % args.idle_seconds
-    # Start-up is judged against the bare window drawing one line of text: the
-    # font stack is part of any window with text. (The other half of the
-    # budget, at most 0.8 x a Qt Widgets twin, waits for that twin.)
+    # Start-up is judged against the bare window drawing one line of text (the
+    # font stack is part of any window with text) and against the same window
+    # written with Qt Widgets; the bare window without text is for reference.
     for mode in ("xvfb", "offscreen"):
-        t, i = med(text_floor[mode], "first_frame_ms"), med(runs[mode][1], "first_frame_ms")
+        t = med(runs[mode]["text"], "first_frame_ms")
+        i = med(runs[mode]["installer"], "first_frame_ms")
         table.add("start to first frame vs. one line of text (ms)", mode, "%.1f" % t, "%.1f" % i,
                   "%.2f x" % (i / t), "<= 1.1 x", i <= 1.1 * t)
     for mode in ("xvfb", "offscreen"):
-        bare, inst = runs[mode]
-        b, i = med(bare, "first_frame_ms"), med(inst, "first_frame_ms")
+        w = med(runs[mode]["twin"], "first_frame_ms")
+        i = med(runs[mode]["installer"], "first_frame_ms")
+        table.add("start to first frame vs. Qt Widgets twin (ms)", mode, "%.1f" % w, "%.1f" % i,
+                  "%.2f x" % (i / w), "<= 0.8 x", i <= 0.8 * w)
+    for mode in ("xvfb", "offscreen"):
+        b = med(runs[mode]["bare"], "first_frame_ms")
+        i = med(runs[mode]["installer"], "first_frame_ms")
         table.add("start to first frame vs. no text (ms)", mode, "%.1f" % b, "%.1f" % i,
                   "%.2f x" % (i / b), "(reference)", None)
     for mode in ("xvfb", "offscreen"):
-        bare, inst = runs[mode]
-        b, i = med(bare, "rss_mib"), med(inst, "rss_mib")
-        table.add("peak RSS (MiB)", mode, "%.1f" % b, "%.1f" % i, "%+.1f MiB" % (i - b),
+        b = med(runs[mode]["bare"], "rss_mib")
+        i = med(runs[mode]["installer"], "rss_mib")
+        table.add("peak RSS vs. no text (MiB)", mode, "%.1f" % b, "%.1f" % i, "%+.1f MiB" % (i - b),
                   "<= +15 MiB", i <= b + 15)
-    for mode in ("xvfb", "offscreen"):
-        bare, inst = runs[mode]
-        b, i = med(bare, "idle_cpu_ms"), med(inst, "idle_cpu_ms")
-        bw, iw = med(bare, "idle_wakeups"), med(inst, "idle_wakeups")
-        # "Nothing": no timer and no repaint. A 0.6 s timer alone would wake the
-        # process ~17 times in 10 s and the spinner 120 times; allow a handful
-        # beyond what the bare window does, and CPU within 5 ms of it.
-        ok = i <= max(2 * b, b + 5) and iw <= bw + 5
-        table.add("CPU over %s idle (ms)" % secs, mode, "%.1f" % b, "%.1f" % i,
-                  "%+.1f ms" % (i - b), "nothing (~bare)", ok)
-        table.add("wake-ups over %s idle" % secs, mode, "%g" % bw, "%g" % iw,
-                  "%+g" % (iw - bw), "~bare (+5)", iw <= bw + 5)
-    s = statistics.median(spinner_ms)
-    share = s / (args.idle_seconds * 1000) * 100
-    table.add("CPU over %s, spinner turning (ms)" % secs, "xvfb", "-", "%.1f (%.2f %% of a core)"
-              % (s, share), "-", "< 3 % of a core", share < 3)
+        for name, label in (("text", "one line of text"), ("twin", "Qt Widgets twin")):
+            r = med(runs[mode][name], "rss_mib")
+            table.add("peak RSS vs. %s (MiB)" % label, mode, "%.1f" % r, "%.1f" % i,
+                      "%+.1f MiB" % (i - r), "(reference)", None)
+    if not args.start_up_only:
+        for mode in ("xvfb", "offscreen"):
+            bare, inst = runs[mode]["bare"], runs[mode]["installer"]
+            b, i = med(bare, "idle_cpu_ms"), med(inst, "idle_cpu_ms")
+            bw, iw = med(bare, "idle_wakeups"), med(inst, "idle_wakeups")
+            # "Nothing": no timer and no repaint. A 0.6 s timer alone would wake the
+            # process ~17 times in 10 s and the spinner 120 times; allow a handful
+            # beyond what the bare window does, and CPU within 5 ms of it.
+            ok = i <= max(2 * b, b + 5) and iw <= bw + 5
+            table.add("CPU over %s idle (ms)" % secs, mode, "%.1f" % b, "%.1f" % i,
+                      "%+.1f ms" % (i - b), "nothing (~bare)", ok)
+            table.add("wake-ups over %s idle" % secs, mode, "%g" % bw, "%g" % iw,
+                      "%+g" % (iw - bw), "~bare (+5)", iw <= bw + 5)
+        s = statistics.median(spinner_ms)
+        share = s / (args.idle_seconds * 1000) * 100
+        table.add("CPU over %s, spinner turning (ms)" % secs, "xvfb", "-", "%.1f (%.2f %% of a core)"
+                  % (s, share), "-", "< 3 % of a core", share < 3)
 
-    def gb(name, label, budget=None, ok=None, unit="ms"):
-        # Run names carry options after a slash: BM_StatusTickWithFile/manual_time.
-        found = [v for k, v in medians.items() if k == name or k.startswith(name + "/")]
-        if not found:
-            table.add(label, "offscreen", "-", "missing", "-", budget or "-", False)
-            return
-        value = found[0] if unit == "ms" else found[0] * 1000
-        table.add(label, "offscreen", "-", ("%.3f" if unit == "ms" else "%.1f") % value, "-",
-                  budget or "-", ok(found[0]) if ok else None)
-    gb("BM_FullFrame", "one full frame, 520x520 (ms)", "< 4 ms", lambda v: v < 4)
-    gb("BM_FirstFrame", "first frame of a new window (ms)")
-    gb("BM_LayoutPass", "one layout pass (us)", unit="us")
-    gb("BM_BodyAndLayout", "body + layout (us)", unit="us")
-    gb("BM_StatusTickWithoutFile", "status tick, no file (us)", "one lstat", None, unit="us")
-    gb("BM_StatusTickWithFile", "status tick, file read (us)", "one small read", None, unit="us")
-    if growth is None:
-        table.add("heap growth, 10,000 ticks (bytes)", "-", "-", "missing", "-", "0", False)
-    else:
-        table.add("heap growth, 10,000 ticks (bytes)", "-", "-",
-                  "%d without file, %d with" % tuple(growth), "-", "0", growth == [0, 0])
+        def gb(name, label, budget=None, ok=None, unit="ms"):
+            # Run names carry options after a slash: BM_StatusTickWithFile/manual_time.
+            found = [v for k, v in medians.items() if k == name or k.startswith(name + "/")]
+            if not found:
+                table.add(label, "offscreen", "-", "missing", "-", budget or "-", False)
+                return
+            value = found[0] if unit == "ms" else found[0] * 1000
+            table.add(label, "offscreen", "-", ("%.3f" if unit == "ms" else "%.1f") % value, "-",
+                      budget or "-", ok(found[0]) if ok else None)
+        gb("BM_FullFrame", "one full frame, 520x520 (ms)", "< 4 ms", lambda v: v < 4)
+        gb("BM_FirstFrame", "first frame of a new window (ms)")
+        gb("BM_LayoutPass", "one layout pass (us)", unit="us")
+        gb("BM_BodyAndLayout", "body + layout (us)", unit="us")
+        gb("BM_StatusTickWithoutFile", "status tick, no file (us)", "one lstat", None, unit="us")
+        gb("BM_StatusTickWithFile", "status tick, file read (us)", "one small read", None, unit="us")
+        if growth is None:
+            table.add("heap growth, 10,000 ticks (bytes)", "-", "-", "missing", "-", "0", False)
+        else:
+            table.add("heap growth, 10,000 ticks (bytes)", "-", "-",
+                      "%d without file, %d with" % tuple(growth), "-", "0", growth == [0, 0])
 
     machine = "nproc %d; load average %.2f %.2f %.2f before, %.2f %.2f %.2f after; %.0f s" % (
         os.cpu_count(), *load_before, *load_after, time.monotonic() - started)

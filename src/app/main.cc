@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/heap_warmer.h"
 #include "app/installer_identity.h"
 #include "install/terminal_launcher.h"
 #include "platform/desktop.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   // Before any thread starts: ended by SIGTERM (or SIGINT, SIGHUP) while the
   // uninstall runs an outside tool, the process ends that tool's group first.
   ShellRunner::EndRunningProgramsWithTheProcess();
+  // The heap the first frame will fill is made ready on another core.
+  HeapWarmer heap_warmer;
   // First of all: the font configuration loads while Qt and our objects start.
   FontConfigWarmer font_config;
 
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     return MakeInstallerContent(*desktop, measurer).host;
   });
   application.SetDelegate(&delegate);
-  font_config.Wait();  // the launch lays the window's texts out
+  font_config.Wait();     // the launch lays the window's texts out
+  heap_warmer.Release();  // and fills the heap
   application.Run();
   return 0;
 }

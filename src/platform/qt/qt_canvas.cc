@@ -24,13 +24,16 @@
 namespace zelvo::view {
 namespace {
 
-// Gradient fills at least this large (device pixels) are drawn from a cached
-// image: the window's background is three full-size gradient layers.
+// Gradient fills of shapes with corners at least this large (device pixels)
+// are drawn from a cached image.
 constexpr double kCachedGradientArea = 160.0 * 160.0;
-// How much coarser than the device a cached gradient over a plain rectangle is kept.
-constexpr int kPlainGradientReduction = 2;
-// How much coarser than the device a wide shadow is kept, at most.
+// How much coarser than the device a wide shadow is computed and kept.
 constexpr int kShadowReduction = 2;
+// From this Gaussian sigma (device pixels) on a shadow is wide: computed from a
+// silhouette painted at half the resolution and stretched back with linear
+// interpolation, it stays as close to the exact Gaussian as one computed at
+// full size (within 3 % of full scale; gaussian_blur_test).
+constexpr double kCoarseShadowSigma = 4;
 // The spinner: 12 spokes on the small control size's 16-pt square.
 constexpr int kSpokes = 12;
 
@@ -130,6 +133,14 @@ double QtCanvas::DevicePixelRatio() const {
 void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
   if (fill.IsClear() || shape.rect.width <= 0 || shape.rect.height <= 0) return;
   const QRectF box = ToQRect(shape.rect);
+  // A plain rectangle is filled straight from the brush: Qt's raster engine
+  // fills a gradient over the whole window in about a third of the time it takes
+  // to make a picture of it and draw that back, and keeps nothing. (After its
+  // second drawing the window is kept whole anyway.)
+  if (shape.kind == ShapeKind::kRectangle) {
+    painter_->fillRect(box, ToBrush(fill, box));
+    return;
+  }
   const QTransform device = painter_->deviceTransform();
   const QRectF device_box = device.mapRect(box);
   const bool translate_scale_only = device.type() <= QTransform::TxScale;
@@ -147,20 +158,12 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
                                   .Double(box.height())
                                   .Double(dpr)
                                   .value();
-    // A gradient over a plain rectangle has no edge inside it and changes
-    // slowly: kept at half the resolution and drawn back with bilinear filtering
-    // it is the same picture (the window's background moves by at most 3 levels
-    // of 255, most pixels not at all) in a quarter of the memory. A shape with
-    // corners keeps every pixel: its edge is sharp.
-    // (The key holds the shape's kind, so it tells the reduction too.)
-    const int reduce = shape.kind == ShapeKind::kRectangle ? kPlainGradientReduction : 1;
+    // A large gradient with corners is rasterised once and drawn from the
+    // picture: its edge keeps every pixel.
     const QImage* image = cache_.Find(key);
     if (!image) {
-      const QSize pixels(
-          std::max(1,
-                   static_cast<int>(std::ceil(std::lround(device_box.width()) / double(reduce)))),
-          std::max(1,
-                   static_cast<int>(std::ceil(std::lround(device_box.height()) / double(reduce)))));
+      const QSize pixels(std::max(1, static_cast<int>(std::lround(device_box.width()))),
+                         std::max(1, static_cast<int>(std::lround(device_box.height()))));
       QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
       layer.fill(Qt::transparent);
       QPainter p(&layer);
@@ -173,14 +176,7 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
       p.end();
       image = &cache_.Keep(key, std::move(layer));
     }
-    if (reduce == 1) {
-      painter_->drawImage(box, *image);
-    } else {
-      painter_->save();
-      painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
-      painter_->drawImage(box, *image);
-      painter_->restore();
-    }
+    painter_->drawImage(box, *image);
     return;
   }
   painter_->fillPath(ShapePath(shape), ToBrush(fill, box));
@@ -319,21 +315,30 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   const QImage* cached = look != 0 ? cache_.Find(key) : nullptr;
   QImage fresh;
   if (!cached) {
-    QImage silhouette(pixels, QImage::Format_ARGB32_Premultiplied);
-    silhouette.setDevicePixelRatio(dpr);
+    // A wide shadow has no detail finer than its blur: its silhouette is
+    // painted at half the resolution (a quarter of the pixels to make, fill,
+    // read and blur), and the shadow is kept at that resolution (a quarter of
+    // the memory) and stretched back.
+    const int coarse = sigma * dpr >= kCoarseShadowSigma ? kShadowReduction : 1;
+    QImage silhouette((pixels.width() + coarse - 1) / coarse,
+                      (pixels.height() + coarse - 1) / coarse, QImage::Format_ARGB32_Premultiplied);
     silhouette.fill(Qt::transparent);
     {
       QPainter p(&silhouette);
+      p.scale(dpr / coarse, dpr / coarse);
       p.translate(-origin.x(), -origin.y());
       QtCanvas inner(&p, images_, cache_);
       paint_silhouette(inner);
     }
-    // A wide shadow is kept at half the resolution (a quarter of the memory):
-    // it has no detail finer than its blur.
+    // Painting coarser averaged each block already (its variance is part of
+    // the blur).
+    const double block_variance = (coarse * coarse - 1) / 12.0;
+    const double coarse_sigma =
+        std::sqrt(std::max(0.0, sigma * dpr * sigma * dpr - block_variance)) / coarse;
     int reduction = 1;
-    fresh = ShadowFromSilhouette(silhouette, sigma * dpr, ToQColor(shadow.color), kShadowReduction,
-                                 &reduction);
-    fresh.setDevicePixelRatio(dpr / reduction);
+    fresh = ShadowFromSilhouette(silhouette, coarse_sigma, ToQColor(shadow.color),
+                                 kShadowReduction / coarse, &reduction);
+    fresh.setDevicePixelRatio(dpr / (coarse * reduction));
     if (look != 0) {
       cached = &cache_.Keep(key, std::move(fresh));
     } else {

@@ -26,10 +26,11 @@ namespace zelvo::view {
 // scaled with area averaging and clipped. Fonts as QtTextMeasurer makes them.
 //
 // Layers (from the second time the same look is drawn), blurred shadows, large
-// gradient fills and scaled images are kept in the QtDrawingCache it is given,
-// so a canvas made for each paint event draws an unchanged frame from a few
-// kept images. Gradients over plain rectangles and wide shadows are kept at
-// half resolution and stretched back.
+// gradient fills of shapes with corners and scaled images are kept in the
+// QtDrawingCache it is given, so a canvas made for each paint event draws an
+// unchanged frame from a few kept images. Gradients over plain rectangles are
+// filled straight from the brush. Wide shadows are computed from a silhouette
+// painted at half resolution, kept so and stretched back.
 //
 // Main thread only. Borrows the painter, which must be active for the canvas's
 // lifetime, and the library and the cache, which must outlive it; the canvas

@@ -159,6 +159,61 @@ TEST(GaussianBlurTest, ReducedOutputSamplesTheShadowAtBlockCentres) {
   }
 }
 
+// A wide shadow computed from its silhouette painted at half the resolution (an
+// antialiased painter at that scale: each pixel a block's coverage) with the
+// block's own variance taken from sigma is the full-size shadow at the centres
+// of the blocks, for the narrowest blur a canvas does so as for the widest.
+TEST(GaussianBlurTest, ASilhouettePaintedAtHalfResolutionGivesTheSameShadow) {
+  struct Coarse {
+    std::string name;
+    int width, height, margin;
+    double radius, sigma;
+  };
+  const std::vector<Coarse> cases = {
+      {"button-sized rect, narrowest wide blur", 440, 85, 16, 12, 4},
+      {"button-sized rect", 440, 85, 16, 12, 5},
+      {"tile-sized rect", 140, 140, 28, 20, 9},
+      {"card-sized rect", 562, 457, 49, 28, 16},
+      {"thin bar", 300, 120, 40, 1, 14},
+  };
+  constexpr int kCoarse = 2;
+  for (const Coarse& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage full = RoundedRect(c.width, c.height, c.margin, c.radius);
+    QImage painted = Blank((c.width + kCoarse - 1) / kCoarse, (c.height + kCoarse - 1) / kCoarse);
+    {
+      QPainter p(&painted);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(1.0 / kCoarse, 1.0 / kCoarse);
+      QPainterPath path;
+      path.addRoundedRect(
+          QRectF(c.margin, c.margin, c.width - 2 * c.margin, c.height - 2 * c.margin), c.radius,
+          c.radius);
+      p.fillPath(path, Qt::black);
+    }
+    const double coarse_sigma =
+        std::sqrt(c.sigma * c.sigma - (kCoarse * kCoarse - 1) / 12.0) / kCoarse;
+    const QImage shadow = ShadowFromSilhouette(painted, coarse_sigma, QColor(0, 0, 0, 255));
+    ASSERT_EQ(shadow.size(), painted.size());
+    const std::vector<double> exact = ExactGaussian(full, c.sigma);
+    double worst = 0;
+    for (int y = 0; y < shadow.height(); ++y) {
+      for (int x = 0; x < shadow.width(); ++x) {
+        double sum = 0;
+        for (int dy = 0; dy < kCoarse; ++dy) {
+          for (int dx = 0; dx < kCoarse; ++dx) {
+            sum += exact[std::min(c.height - 1, y * kCoarse + dy) * c.width +
+                         std::min(c.width - 1, x * kCoarse + dx)];
+          }
+        }
+        worst = std::max(worst,
+                         std::abs(qAlpha(shadow.pixel(x, y)) / 255.0 - sum / (kCoarse * kCoarse)));
+      }
+    }
+    EXPECT_LE(worst, kTolerance);
+  }
+}
+
 TEST(GaussianBlurTest, SigmaZeroKeepsTheCoverageExactly) {
   const QImage silhouette = RoundedRect(60, 40, 8, 6);
   const QImage shadow = ShadowFromSilhouette(silhouette, 0, QColor(0, 0, 0, 255));

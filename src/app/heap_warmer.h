@@ -1,0 +1,54 @@
+#ifndef ZELVO_APP_HEAP_WARMER_H_
+#define ZELVO_APP_HEAP_WARMER_H_
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace zelvo {
+
+// Start-up only: makes the C library's heap ready for the first frame while
+// the rest of start-up goes on. Up to the first frame the process fills a few
+// megabytes of heap (font engines, glyph caches, the window's backing store,
+// silhouettes and blur grids), and each page touched for the first time costs
+// a page fault, microseconds each on a virtual machine. Made first thing in
+// main(), it
+//   - has allocations of up to 16 MiB served from the heap rather than mapped
+//     one by one, and what is freed kept there (up to 32 MiB) rather than
+//     handed back, so that a grid dropped and the next one made share pages;
+//   - takes `bytes` of heap in pieces, before anything else grows it, and
+//     touches every page of them on a thread of its own (the other core,
+//     while Qt starts).
+// Release() stops the touching where it is and frees the pieces on the
+// calling thread: they stay in the heap, their touched pages ready for what
+// comes next; untouched ones cost nothing. The thread never allocates or
+// frees, so it holds no lock of the allocator's. Nothing reads or keeps what
+// the pieces held. Without glibc it only takes and frees the pieces; if no
+// thread can be started they are freed at once. Owned by main(); Release()
+// (also from the destructor) from the thread that made it.
+class HeapWarmer final {
+ public:
+  // A little less than the heap the first frame takes (about 4.5 MiB): pages
+  // touched and never used would only add to the peak memory.
+  static constexpr std::size_t kDefaultBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+
+  explicit HeapWarmer(std::size_t bytes = kDefaultBytes);
+  ~HeapWarmer();
+  HeapWarmer(const HeapWarmer&) = delete;
+  HeapWarmer& operator=(const HeapWarmer&) = delete;
+
+  // Stops the touching (within a few pages) and frees every piece.
+  // Idempotent.
+  void Release();
+
+ private:
+  std::vector<char*> pieces_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace zelvo
+
+#endif  // ZELVO_APP_HEAP_WARMER_H_

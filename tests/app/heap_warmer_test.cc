@@ -1,0 +1,58 @@
+#include "app/heap_warmer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace zelvo {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true;  // the sanitizers' allocator keeps no glibc heap
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
+// Whatever the size, and whether the touching is done or stopped half-way,
+// every piece the warmer took is freed on release, and the heap keeps it as
+// free space for what comes next instead of handing it back to the system.
+TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"nothing", 0},
+      {"less than a piece", 1000},
+      {"one piece", HeapWarmer::kPieceBytes},
+      {"not a whole number of pieces", (std::size_t{1} << 20) + 1},
+      {"the default", HeapWarmer::kDefaultBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef __GLIBC__
+    const struct mallinfo2 before = mallinfo2();
+#endif
+    {
+      // Under the sanitizers this still runs: a piece left behind is a leak,
+      // a piece written after it is freed a use after free.
+      HeapWarmer warmer(c.bytes);
+      warmer.Release();
+    }
+#ifdef __GLIBC__
+    if (kOwnAllocator) continue;  // the glibc heap's figures do not see it
+    const struct mallinfo2 after = mallinfo2();
+    // In use as before, give or take the bookkeeping of a page.
+    EXPECT_LE(after.uordblks, before.uordblks + 4096);
+    EXPECT_GE(after.fordblks, c.bytes);
+    EXPECT_EQ(after.hblks, before.hblks) << "no piece was mapped on its own";
+#endif
+  }
+}
+
+}  // namespace
+}  // namespace zelvo
