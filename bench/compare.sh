@@ -34,7 +34,7 @@ if [ "${ZELVO_BENCH_IN_NAMESPACE:-0}" != 1 ]; then
   tools/setup
   build=build-bench
   mkdir -p "$build"
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON -DZELVO_TEST_HOOKS=OFF \
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVO_BENCHMARK_HOOKS=ON \
     -DZELVO_BUILD_TESTS=OFF -DZELVO_INSTALL_SCRIPT_HOST=localhost > "$build/configure.log" ||
     { cat "$build/configure.log"; exit 1; }
   cmake --build "$build" -j "$(nproc)" --target zelvo-installer bare-window widgets-twin \
