@@ -21,7 +21,11 @@ HeapWarmer::HeapWarmer(std::size_t bytes) {
     if (piece == nullptr) break;
     pieces_.push_back(piece);
   }
-  if (pieces_.empty()) return;
+}
+
+void HeapWarmer::Start() {
+  if (started_ || pieces_.empty()) return;
+  started_ = true;
   const long page_size = sysconf(_SC_PAGESIZE);
   const std::size_t page = page_size > 0 ? static_cast<std::size_t>(page_size) : 4096;
   try {
@@ -43,6 +47,7 @@ HeapWarmer::HeapWarmer(std::size_t bytes) {
 HeapWarmer::~HeapWarmer() { Release(); }
 
 void HeapWarmer::Release() {
+  started_ = true;  // nothing left to start
   stop_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();
   for (char* piece : pieces_) std::free(piece);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,17 @@ int main(int argc, char** argv) {
   // Before any thread starts: ended by SIGTERM (or SIGINT, SIGHUP) while the
   // uninstall runs an outside tool, the process ends that tool's group first.
   ShellRunner::EndRunningProgramsWithTheProcess();
-  // The heap the first frame will fill is made ready on another core.
+  // The heap the first frame will fill is taken now, before anything grows it,
+  // and made ready on another core once Qt has started (see below).
   HeapWarmer heap_warmer;
   // First of all: the font configuration loads while Qt and our objects start.
   FontConfigWarmer font_config;
 
   QApplication qt_app(argc, argv);
+  // Not earlier: while Qt loads its platform plugin and connects to the
+  // display server, a thread faulting pages in slows both down by more than it
+  // saves the first frame.
+  heap_warmer.Start();
   const ApplicationIdentity identity = InstallerIdentity();
   QApplication::setApplicationName(QString::fromStdString(identity.name));
   // The desktop entry's name: Wayland shells find the window's icon through it.
@@ -68,8 +74,11 @@ int main(int argc, char** argv) {
     return MakeInstallerContent(*desktop, measurer).host;
   });
   application.SetDelegate(&delegate);
-  font_config.Wait();     // the launch lays the window's texts out
-  heap_warmer.Release();  // and fills the heap
+  font_config.Wait();  // the launch lays the window's texts out
+  // Queued ahead of the launch: the event loop's first turn first waits for
+  // the accessibility bridge's session bus (under a display server), and the
+  // touching goes on meanwhile; then the launch fills the heap.
+  QTimer::singleShot(0, qApp, [&heap_warmer] { heap_warmer.Release(); });
   application.Run();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,9 +18,11 @@ constexpr bool kOwnAllocator = true;  // the sanitizers' allocator keeps no glib
 constexpr bool kOwnAllocator = false;
 #endif
 
-// Whatever the size, and whether the touching is done or stopped half-way,
-// every piece the warmer took is freed on release, and the heap keeps it as
-// free space for what comes next instead of handing it back to the system.
+// Whatever the size, whether the touching never started, is done or is stopped
+// half-way, and however Start() and Release() are called (Start() twice, or
+// after the release, when the pieces are gone and must not be touched), every
+// piece the warmer took is freed on release, and the heap keeps it as free
+// space for what comes next instead of handing it back to the system.
 TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
   struct Case {
     const char* name;
@@ -32,25 +35,58 @@ TEST(HeapWarmerTest, FreesEveryPieceAndTheHeapKeepsThem) {
       {"not a whole number of pieces", (std::size_t{1} << 20) + 1},
       {"the default", HeapWarmer::kDefaultBytes},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  enum class Calls { kReleaseOnly, kStartRelease, kStartTwiceRelease, kReleaseStart, kStartOnly };
+  const struct {
+    const char* name;
+    Calls calls;
+  } orders[] = {
+      {"released, never started", Calls::kReleaseOnly},
+      {"started, released", Calls::kStartRelease},
+      {"started twice, released", Calls::kStartTwiceRelease},
+      {"released, then started", Calls::kReleaseStart},
+      {"started, released by the destructor", Calls::kStartOnly},
+  };
+  for (const auto& order : orders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(order.name) + ", " + c.name);
 #ifdef __GLIBC__
-    const struct mallinfo2 before = mallinfo2();
+      const struct mallinfo2 before = mallinfo2();
 #endif
-    {
-      // Under the sanitizers this still runs: a piece left behind is a leak,
-      // a piece written after it is freed a use after free.
-      HeapWarmer warmer(c.bytes);
-      warmer.Release();
+      {
+        // Under the sanitizers this still runs: a piece left behind is a leak,
+        // a piece written after it is freed a use after free.
+        HeapWarmer warmer(c.bytes);
+        switch (order.calls) {
+          case Calls::kReleaseOnly:
+            warmer.Release();
+            break;
+          case Calls::kStartRelease:
+            warmer.Start();
+            warmer.Release();
+            break;
+          case Calls::kStartTwiceRelease:
+            warmer.Start();
+            warmer.Start();
+            warmer.Release();
+            break;
+          case Calls::kReleaseStart:
+            warmer.Release();
+            warmer.Start();
+            break;
+          case Calls::kStartOnly:
+            warmer.Start();
+            break;
+        }
+      }
+#ifdef __GLIBC__
+      if (kOwnAllocator) continue;  // the glibc heap's figures do not see it
+      const struct mallinfo2 after = mallinfo2();
+      // In use as before, give or take the bookkeeping of a page.
+      EXPECT_LE(after.uordblks, before.uordblks + 4096);
+      EXPECT_GE(after.fordblks, c.bytes);
+      EXPECT_EQ(after.hblks, before.hblks) << "no piece was mapped on its own";
+#endif
     }
-#ifdef __GLIBC__
-    if (kOwnAllocator) continue;  // the glibc heap's figures do not see it
-    const struct mallinfo2 after = mallinfo2();
-    // In use as before, give or take the bookkeeping of a page.
-    EXPECT_LE(after.uordblks, before.uordblks + 4096);
-    EXPECT_GE(after.fordblks, c.bytes);
-    EXPECT_EQ(after.hblks, before.hblks) << "no piece was mapped on its own";
-#endif
   }
 }
 
