@@ -101,6 +101,27 @@ class World:
         self.xvfb = None
         self.server = None
         self.cert = None
+        self.bus = None
+        self.bus_address = None
+
+    def start_session_bus(self):
+        """A session bus for every program, as a desktop session has one: without
+        it each program's D-Bus library starts one of its own first
+        (dbus-launch --autolaunch) and waits for it."""
+        read_end, write_end = os.pipe()
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env={**os.environ, "XDG_RUNTIME_DIR": self.runtime})
+        os.close(write_end)
+        address = b""
+        while not address.endswith(b"\n"):
+            chunk = os.read(read_end, 256)
+            if not chunk:
+                raise Failure("dbus-daemon did not start")
+            address += chunk
+        os.close(read_end)
+        self.bus_address = address.decode().strip()
 
     def start_display(self):
         read_end, write_end = os.pipe()
@@ -150,6 +171,8 @@ class World:
             "LANGUAGE": "en_US",
             "XDG_RUNTIME_DIR": self.runtime,
         }
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         if mode == "xvfb":
             env["DISPLAY"] = self.display
             env["QT_QPA_PLATFORM"] = "xcb"
@@ -164,7 +187,7 @@ class World:
         return result.stdout.strip()
 
     def close(self):
-        for process in (self.server, self.xvfb):
+        for process in (self.server, self.xvfb, self.bus):
             if process is not None:
                 end(process)
         shutil.rmtree(self.root, ignore_errors=True)
@@ -383,6 +406,8 @@ def main():
     parser.add_argument("--markdown")
     parser.add_argument("--start-up-only", action="store_true",
                         help="start to first frame and peak RSS only")
+    parser.add_argument("--no-session-bus", action="store_true",
+                        help="give the programs no session bus (each starts one of its own)")
     args = parser.parse_args()
 
     load_before = os.getloadavg()
@@ -391,6 +416,8 @@ def main():
     table = Table()
     try:
         world.start_display()
+        if not args.no_session_bus:
+            world.start_session_bus()
         if not args.start_up_only:
             world.start_server()
         runs = {}

@@ -14,6 +14,8 @@
 #                          and status-tick figures beside it)
 #
 #   bench/compare.sh [--pairs N] [--idle-seconds S] [--spinner-runs N] [--markdown FILE]
+#                    [--no-session-bus]   (by default the programs share a session bus,
+#                                          as on a desktop)
 #                    [--start-up-only]
 #
 # Builds in build-bench/ (Release, with nothing but the benchmark-only
