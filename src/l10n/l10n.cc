@@ -50,6 +50,7 @@ std::string L10n::MenuAbout() const {
 std::string L10n::MenuUninstall() const { return Pick("卸载 Zelvo CLI…", "Uninstall Zelvo CLI…"); }
 
 std::string L10n::MenuQuit() const { return Pick("退出 Zelvo Installer", "Quit Zelvo Installer"); }
+std::string L10n::MenuControl() const { return Pick("菜单", "Menu"); }
 
 std::string L10n::UninstallConfirmTitle() const {
   return Pick("确认卸载 Zelvo CLI?", "Uninstall Zelvo CLI?");

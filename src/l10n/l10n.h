@@ -39,6 +39,8 @@ class L10n {
   std::string MenuAbout() const;
   std::string MenuUninstall() const;
   std::string MenuQuit() const;
+  // The name screen readers give the window's own menu control.
+  std::string MenuControl() const;
   std::string UninstallConfirmTitle() const;
   std::string UninstallConfirmMessage() const;
   std::string UninstallButton() const;

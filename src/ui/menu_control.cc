@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "l10n/l10n.h"
 #include "platform/application.h"
 #include "platform/view/view.h"
 #include "ui/installer_view.h"
@@ -25,7 +26,7 @@ Node InstallerView::MenuControl() {
   return view::Button(glyph.Frame(kMenuControlSide, kMenuControlSide), [this] { ShowMenu(); })
       .ContentShapeRect()
       .FocusRingStyle(Theme::FocusRing(ShapeKind::kRoundedRectangle, 6, -4))
-      .Accessibility({.label = language_ == InstallerLanguage::kZh ? "菜单" : "Menu"})
+      .Accessibility({.label = L10n(language_).MenuControl()})
       .Tag(kTagMenuControl);
 }
 

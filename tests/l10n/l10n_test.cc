@@ -39,6 +39,7 @@ const KeyRow kKeys[] = {
     {"menuAbout", &L10n::MenuAbout, "关于 Zelvo Installer", "About Zelvo Installer"},
     {"menuUninstall", &L10n::MenuUninstall, "卸载 Zelvo CLI…", "Uninstall Zelvo CLI…"},
     {"menuQuit", &L10n::MenuQuit, "退出 Zelvo Installer", "Quit Zelvo Installer"},
+    {"menuControl", &L10n::MenuControl, "菜单", "Menu"},
     {"uninstallConfirmTitle", &L10n::UninstallConfirmTitle, "确认卸载 Zelvo CLI?",
      "Uninstall Zelvo CLI?"},
     {"uninstallConfirmMessage", &L10n::UninstallConfirmMessage,
