@@ -41,9 +41,10 @@ WINDOW_TITLE = "Zelvo Installer"
 INSTALL_ID = re.compile(r"zelvo-install-[0-9]+")
 MIB = 1024 * 1024
 
-# The end-to-end tests' polling helper.
+# The end-to-end tests' polling helper and private X server.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "tests", "e2e", "lib"))
+import xvfb  # noqa: E402
 from waiting import Failure, wait_for  # noqa: E402
 
 
@@ -108,36 +109,17 @@ class World:
         """A session bus for every program, as a desktop session has one: without
         it each program's D-Bus library starts one of its own first
         (dbus-launch --autolaunch) and waits for it."""
-        read_end, write_end = os.pipe()
         self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            ["dbus-daemon", "--session", "--nofork", "--print-address"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
             env={**os.environ, "XDG_RUNTIME_DIR": self.runtime})
-        os.close(write_end)
-        address = b""
-        while not address.endswith(b"\n"):
-            chunk = os.read(read_end, 256)
-            if not chunk:
-                raise Failure("dbus-daemon did not start")
-            address += chunk
-        os.close(read_end)
-        self.bus_address = address.decode().strip()
+        self.bus_address = self.bus.stdout.readline().strip()
+        if not self.bus_address:
+            raise Failure("dbus-daemon did not start")
 
     def start_display(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.xvfb = xvfb.start()
+        self.display = self.xvfb.display
 
     def start_server(self):
         """The remote installation script sleeps: a run stays in progress."""
@@ -187,9 +169,11 @@ class World:
         return result.stdout.strip()
 
     def close(self):
-        for process in (self.server, self.xvfb, self.bus):
+        for process in (self.server, self.bus):
             if process is not None:
                 end(process)
+        if self.xvfb is not None:
+            self.xvfb.stop()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
