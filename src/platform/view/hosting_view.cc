@@ -1,5 +1,6 @@
 #include "platform/view/hosting_view.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -260,10 +261,12 @@ std::vector<AccessibleElement> HostingView::AccessibleElements() {
   EnsureBuilt();
   std::vector<AccessibleElement> elements = view::AccessibleElements(layout_);
   const int focused = FocusedButton();
+  const std::uint64_t focused_id = focused >= 0 ? AccessibleId(layout_.items()[focused]) : 0;
+  const std::uint64_t pressed_id =
+      pressed_item_ >= 0 ? AccessibleId(layout_.items()[pressed_item_]) : 0;
   for (AccessibleElement& element : elements) {
-    element.focused = focused >= 0 && element.id == *focused_id_;
-    element.pressed =
-        pressed_item_ >= 0 && element.id == AccessibleId(layout_.items()[pressed_item_]);
+    element.focused = focused >= 0 && element.id == focused_id;
+    element.pressed = pressed_item_ >= 0 && element.id == pressed_id;
   }
   return elements;
 }
