@@ -194,7 +194,7 @@ class Session:
 
     def dump(self):
         """What a failed test needs to be understood."""
-        for name in ("app.log", "server.log"):
+        for name in ("app.log", "server.log", "bus.log"):
             path = os.path.join(self.root, name)
             if os.path.exists(path):
                 with open(path, errors="replace") as f:

@@ -525,6 +525,34 @@ TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
   }
 }
 
+// The script's end reported after a poll tick has read and removed the file
+// but before the tick's outcome has run: the tick's code stands, in both
+// kinds of report, not a "no result" from the file that is gone.
+TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksCode) {
+  for (const TerminalReport::Kind kind :
+       {TerminalReport::Kind::kScriptEnded, TerminalReport::Kind::kGone}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    clock_.Advance(5);
+    RemoveHookDesktop desktop(desktop_);
+    Show(nullptr, &desktop);
+    const std::string id = CurrentInstallID();
+    ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+    ASSERT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kStarted)));
+    WriteStatus("3\n");
+    bool queued = false;
+    desktop.hooked().on_remove = [&] {
+      if (queued) return;
+      queued = true;  // ahead of the tick's own outcome
+      loop_.MainAsync([&] { EXPECT_TRUE(terminal_.Report(Said(id, kind, 3))); });
+    };
+    loop_.Advance(0.6);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(state(), InstallState::Failed(3));
+    EXPECT_FALSE(RunFileExists(id, ".status"));
+    content_ = {};
+  }
+}
+
 // The terminal closed, or its shell killed, before the script wrote a result:
 // failed with a hang-up's 129, both run files gone, and a retry possible.
 TEST_F(InstallerViewTerminalTest, ARunWhoseShellIsGoneFailsWith129) {
