@@ -451,6 +451,18 @@ def main():
         i = med(runs[mode]["installer"], "first_frame_ms")
         table.add("start to first frame vs. Qt Widgets twin (ms)", mode, "%.1f" % w, "%.1f" % i,
                   "%.2f x" % (i / w), "<= 0.8 x", i <= 0.8 * w)
+    # The ratio within each round, the installer beside the reference started
+    # just before or after it: the machine's speed drifts between rounds (the
+    # twin's median moved by a fifth between two runs here), much less within
+    # one. Median and quartiles, for reading the judged figures above.
+    for name, label in (("text", "one line of text"), ("twin", "Qt Widgets twin")):
+        for mode in ("xvfb", "offscreen"):
+            ratios = sorted(i["first_frame_ms"] / r["first_frame_ms"]
+                            for i, r in zip(runs[mode]["installer"], runs[mode][name]))
+            q = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
+            table.add("start to first frame vs. %s, per round (quartiles)" % label, mode, "-", "-",
+                      "%.2f x (%.2f-%.2f)" % (statistics.median(ratios), q[0], q[2]),
+                      "(reference)", None)
     for mode in ("xvfb", "offscreen"):
         b = med(runs[mode]["bare"], "first_frame_ms")
         i = med(runs[mode]["installer"], "first_frame_ms")
