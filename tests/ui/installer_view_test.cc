@@ -534,6 +534,12 @@ TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksC
     SCOPED_TRACE(static_cast<int>(kind));
     clock_.Advance(5);
     RemoveHookDesktop desktop(desktop_);
+    // The window goes before the desktop it was shown with, also on a failed
+    // assertion.
+    struct DropContent {
+      decltype(this) test;
+      ~DropContent() { test->content_ = {}; }
+    } drop_content{this};
     Show(nullptr, &desktop);
     const std::string id = CurrentInstallID();
     ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
@@ -549,7 +555,6 @@ TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksC
     ASSERT_TRUE(queued);
     EXPECT_EQ(state(), InstallState::Failed(3));
     EXPECT_FALSE(RunFileExists(id, ".status"));
-    content_ = {};
   }
 }
 
