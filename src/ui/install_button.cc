@@ -136,7 +136,6 @@ void InstallerView::Retry() {
 
 void InstallerView::StartPolling(const StatusFile& status_file) {
   if (poll_timer_) poll_timer_->Invalidate();
-  polled_exit_code_.reset();
   WeakAnchor<InstallerView>::Ref weak = anchor_.Weak();
   FileSystem* file_system = &desktop_.file_system();
   Dispatch* dispatch = &desktop_.dispatch();
@@ -148,7 +147,6 @@ void InstallerView::StartPolling(const StatusFile& status_file) {
         // One finding per run: no later tick of this timer runs.
         timer.Invalidate();
         const int64_t code = check.exit_code;
-        if (InstallerView* self = weak.Get()) self->polled_exit_code_ = code;
         dispatch->MainAsync([weak, code] {
           if (InstallerView* self = weak.Get()) self->FinishRun(code);
         });
@@ -168,16 +166,15 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       return;
     case TerminalReport::Kind::kScriptEnded:
     case TerminalReport::Kind::kGone: {
-      // The same decision as a poll tick, taken now; a run that ended without
-      // writing a result (closed, killed, a full /tmp) counts as failed. A tick
-      // that has already read and removed the file decided it.
-      const int64_t code = polled_exit_code_
-                               ? *polled_exit_code_
-                               : CheckStatusFileAfterRunEnded(fs, *current_status_file_).exit_code;
       if (report.kind == TerminalReport::Kind::kGone) {
         TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       }
-      FinishRun(code);
+      // A tick that stopped the poll has read and removed the file, and its
+      // outcome is queued: that decides.
+      if (poll_timer_ && !poll_timer_->IsValid()) return;
+      // The same decision as a poll tick, taken now; a run that ended without
+      // writing a result (closed, killed, a full /tmp) counts as failed.
+      FinishRun(CheckStatusFileAfterRunEnded(fs, *current_status_file_).exit_code);
       return;
     }
     case TerminalReport::Kind::kNotStarted: {

@@ -128,10 +128,6 @@ class InstallerView {
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
   std::optional<StatusFile> current_status_file_;  // of current_install_id_
-  // What the current run's poll tick found, from the tick until its queued
-  // outcome runs: the file is gone by then, and a report of the terminal's that
-  // comes in between must finish the run with this code, not read the file.
-  std::optional<int64_t> polled_exit_code_;
   // The poll timer and the work it queues hold the view through this. Last, so
   // it is cut first.
   WeakAnchor<InstallerView> anchor_{this};
