@@ -65,6 +65,38 @@ std::string TerminalLauncher::InstallCommand(std::string_view url) {
          ")\" && bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")";
 }
 
+std::string TerminalLauncher::VerifiedInstallCommand(std::string_view url,
+                                                     std::string_view signer_key, const L10n& l) {
+  // All in a subshell of its own, so that its variable, its trap and its exits
+  // stay inside; its status is the line's. The script and its signature go to
+  // files in a private directory (mktemp -d: mode 0700, a random name) that the
+  // EXIT trap removes however the subshell ends. The script is verified as the
+  // bytes of that file, and the same file is what bash reads: no trailing line
+  // feed dropped or added, no NUL byte lost, nothing fetched twice.
+  const std::string allowed_signers = std::string(kSignerIdentity) + " namespaces=\"" +
+                                      std::string(kSignatureNamespace) + "\" " +
+                                      std::string(signer_key);
+  std::string line = "( ";
+  line += "d=\"$(mktemp -d \"${TMPDIR:-/tmp}/zelvo-verify.XXXXXXXX\")\" || exit; ";
+  line += "trap 'rm -rf -- \"$d\"' EXIT; ";
+  line += "curl --proto '=https' -fsSL -o \"$d/script\" " + SingleQuote(url) + " || exit; ";
+  line += "if curl --proto '=https' -fsSL -o \"$d/script.sig\" " +
+          SingleQuote(std::string(url) + ".sig") + " && ";
+  line += "printf '%s\\n' " + SingleQuote(allowed_signers) + " > \"$d/allowed_signers\" && ";
+  line += "ssh-keygen -Y verify -f \"$d/allowed_signers\" -I " + std::string(kSignerIdentity) +
+          " -n " + std::string(kSignatureNamespace) + " -s \"$d/script.sig\" < \"$d/script\"; ";
+  line += "then bash <(cat -- \"$d/script\"); ";
+  line += "else printf '%s\\n' " + SingleQuote(l.ShellSignatureRefusedLine()) + "; exit " +
+          std::to_string(kSignatureRefusedStatus) + "; fi )";
+  return line;
+}
+
+std::string TerminalLauncher::InstallCommandForBuild(const L10n& l) {
+  static constexpr std::string_view kSigner = ZELVO_INSTALL_SCRIPT_SIGNER;
+  if (kSigner.empty()) return InstallCommand(InstallScriptURL());
+  return VerifiedInstallCommand(InstallScriptURL(), kSigner, l);
+}
+
 std::string TerminalLauncher::InstallID(double seconds_since_1970) {
   // Clamped so that a clock gone wild cannot make the conversion undefined.
   double whole = std::trunc(seconds_since_1970);
@@ -108,7 +140,7 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
 
 std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop,
                                                                  TerminalListener listener) {
-  const std::string command = InstallCommand(InstallScriptURL());
+  const std::string command = InstallCommandForBuild(l);
   const std::string install_id = InstallID(desktop.clock().SecondsSince1970());
   const std::string script_path = ScriptPath(desktop.temp_directory(), install_id);
   const std::string status_path = StatusPath(desktop.temp_directory(), install_id);
@@ -192,7 +224,7 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
 }
 
 void TerminalLauncher::ShowLaunchFailure(const L10n& l, Desktop& desktop, const Status& error) {
-  ShowFailure(l, desktop, error, InstallCommand(InstallScriptURL()));
+  ShowFailure(l, desktop, error, InstallCommandForBuild(l));
 }
 
 void TerminalLauncher::RemoveScript(FileSystem& fs, const std::string& temp_dir,

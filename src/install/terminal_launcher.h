@@ -54,6 +54,37 @@ class TerminalLauncher {
   // to be run by hand.
   static std::string InstallCommand(std::string_view url);
 
+  // The signature a build with a signer asks for: made with
+  //   ssh-keygen -Y sign -f <key> -n zelvo-install <script>
+  // and published beside the script as <url>.sig. The identity is the name the
+  // built-in allowed-signers line gives the key.
+  static constexpr std::string_view kSignatureNamespace = "zelvo-install";
+  static constexpr std::string_view kSignerIdentity = "zelvo-install-signer";
+  // The status of a run whose script was refused: the signature could not be
+  // fetched or does not verify. Neither curl's nor the shell's.
+  static constexpr int kSignatureRefusedStatus = 120;
+
+  // The install command of a build with a signer: one line that, in a subshell,
+  //   makes a private directory (mktemp -d) that an EXIT trap removes;
+  //   fetches <url> into a file there as InstallCommand does (a failure ends
+  //     the line with curl's status);
+  //   fetches <url>.sig, writes the allowed-signers line
+  //     zelvo-install-signer namespaces="zelvo-install" <signer_key>
+  //     and verifies the script file with ssh-keygen -Y verify (namespace
+  //     zelvo-install);
+  //   verified: bash <(cat -- <the file>), the same pipe as InstallCommand's,
+  //     over exactly the bytes that were verified; its status is the line's;
+  //   otherwise: prints l.ShellSignatureRefusedLine() and ends with
+  //     kSignatureRefusedStatus; nothing of the script ran.
+  // `signer_key` is "<type> <base64 key>", checked when the build was configured.
+  static std::string VerifiedInstallCommand(std::string_view url, std::string_view signer_key,
+                                            const L10n& l);
+
+  // The install command of this build: InstallCommand(InstallScriptURL()), or,
+  // when the build has a signer (ZELVO_INSTALL_SCRIPT_SIGNER), the verified one,
+  // whose refusal line is in the language of `l`.
+  static std::string InstallCommandForBuild(const L10n& l);
+
   // "zelvo-install-" + the whole seconds since 1970, truncated toward zero.
   static std::string InstallID(double seconds_since_1970);
 

@@ -109,4 +109,9 @@ std::string L10n::ShellFailureSuffix() const {
 
 std::string L10n::WindowTitle() const { return "Zelvo Installer"; }
 
+std::string L10n::ShellSignatureRefusedLine() const {
+  return Pick("✗ 安装脚本未运行: 它的签名缺失或无效.",
+              "✗ The installation script was not run: its signature is missing or not valid.");
+}
+
 }  // namespace zelvo

@@ -15,14 +15,15 @@ namespace zelvo {
 //
 // The texts printed by the install script (ShellSuccessLine, ShellFailurePrefix,
 // ShellFailureSuffix) go inside double quotes unescaped, so they must never hold
-// a double quote, '$', '`' or a backslash.
+// a double quote, '$', '`' or a backslash. (ShellSignatureRefusedLine is quoted
+// by the launcher.)
 class L10n {
  public:
   explicit L10n(InstallerLanguage lang) : lang_(lang) {}
 
   InstallerLanguage lang() const { return lang_; }
 
-  // The 27 keys, in their declared order.
+  // The 27 keys, in their declared order, then the texts of builds with a signer.
   std::string Subtitle() const;
   std::string AppDescription() const;
   std::string ButtonInstallApp() const;
@@ -57,6 +58,9 @@ class L10n {
   std::string ShellFailureSuffix() const;
   // The same in both languages.
   std::string WindowTitle() const;
+  // Printed by the install script of a build with a signer when the remote
+  // script's signature is missing or does not verify (it did not run).
+  std::string ShellSignatureRefusedLine() const;
 
   bool operator==(const L10n&) const = default;
 

@@ -168,14 +168,19 @@ class InstallScriptRunTest : public ::testing::Test {
   // fetches `url`, as the launcher prepares it: the status file made empty first.
   Run RunScript(const std::string& name, const std::string& url,
                 const std::vector<std::string>& extra_env = {}, bool trust_cert = true) {
+    return RunCommand(name, TerminalLauncher::InstallCommand(url), extra_env, trust_cert);
+  }
+
+  // The same with `command` as the script's install command.
+  Run RunCommand(const std::string& name, const std::string& command,
+                 const std::vector<std::string>& extra_env = {}, bool trust_cert = true) {
     TempDir work;
     const std::string id = "zelvo-install-" + name;
     const std::string script = TerminalLauncher::ScriptPath(work.path(), id);
     const std::string status = TerminalLauncher::StatusPath(work.path(), id);
     EXPECT_TRUE(FileSystem::Default()->CreateExclusive(status, 0600, nullptr).ok());
     WriteText(script, TerminalLauncher::ScriptText(id, TerminalLauncher::SingleQuote(status),
-                                                   TerminalLauncher::InstallCommand(url),
-                                                   L10n(InstallerLanguage::kEn)));
+                                                   command, L10n(InstallerLanguage::kEn)));
     EXPECT_TRUE(FileSystem::Default()->SetPermissions(script, 0755).ok());
 
     std::vector<std::string> env = BaseEnvironment();
@@ -280,6 +285,155 @@ TEST_F(InstallScriptRunTest, PlainHttpIsRefused) {
   const Run run = RunScript("plain", "http://localhost:" + std::to_string(port_) + "/zelvo/ok.sh");
   EXPECT_EQ(run.status, "1\n");  // curl: unsupported protocol
   EXPECT_EQ(run.output.find("remote-ran"), std::string::npos) << run.output;
+}
+
+// The verified install command, run for real: curl fetches the script and its
+// signature, ssh-keygen checks it against the built-in key. Each remote script
+// leaves a marker when it runs; a refused one must not have run at all.
+class VerifiedScriptRunTest : public InstallScriptRunTest {
+ protected:
+  static void SetUpTestSuite() {
+    InstallScriptRunTest::SetUpTestSuite();
+    keys_ = new TempDir();
+    for (const char* name : {"signer", "stranger"}) {
+      const int log = open((*keys_ / "keygen.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ASSERT_EQ(WaitExit(Spawn({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", name, "-f",
+                                *keys_ / name},
+                               BaseEnvironment(), log)),
+                0)
+          << ReadText(*keys_ / "keygen.log");
+      close(log);
+    }
+    // "<type> <base64>": the comment is not part of what a build holds.
+    const std::string pub = ReadText(*keys_ / "signer.pub");
+    signer_key_ = pub.substr(0, pub.find(' ', pub.find(' ') + 1));
+  }
+
+  static void TearDownTestSuite() {
+    delete keys_;
+    keys_ = nullptr;
+    InstallScriptRunTest::TearDownTestSuite();
+  }
+
+  void SetUp() override { std::filesystem::create_directories(scratch_ / "tmp"); }
+
+  // Signs `text` with the key `key` for `name_space` as a publisher does
+  // (ssh-keygen -Y sign); the signature's text.
+  static std::string Sign(const std::string& text, const std::string& key,
+                          const std::string& name_space) {
+    TempDir signing;
+    const std::string file = signing / "script";
+    WriteText(file, text);
+    const int log = open((signing / "log").c_str(), O_WRONLY | O_CREAT, 0600);
+    const auto exit =
+        WaitExit(Spawn({"ssh-keygen", "-Y", "sign", "-f", *keys_ / key, "-n", name_space, file},
+                       BaseEnvironment(), log));
+    close(log);
+    EXPECT_EQ(exit, 0) << ReadText(signing / "log");
+    return ReadText(file + ".sig");
+  }
+
+  // Runs the verified command for `file` in English, with TMPDIR pointed at a
+  // directory of the test's own, which must be empty again afterwards: the
+  // private directory of the download goes whatever the outcome.
+  Run RunVerified(const std::string& name, const std::string& file) {
+    const Run run = RunCommand(name,
+                               TerminalLauncher::VerifiedInstallCommand(
+                                   Url(file), signer_key_, L10n(InstallerLanguage::kEn)),
+                               {"TMPDIR=" + (scratch_ / "tmp")});
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_ / "tmp")) << name << ": left behind in TMPDIR";
+    return run;
+  }
+
+  static std::string RemoteScript(const std::string& marker, int exit_code) {
+    return "echo remote-ran\ntouch '" + marker + "'\nexit " + std::to_string(exit_code) + "\n";
+  }
+
+  static constexpr char kRefusal[] =
+      "✗ The installation script was not run: its signature is missing or not valid.\n";
+
+  TempDir scratch_;
+  static inline TempDir* keys_ = nullptr;
+  static inline std::string signer_key_;
+};
+
+TEST_F(VerifiedScriptRunTest, ASignedScriptRunsWithItsOwnStatus) {
+  for (int exit_code : {0, 3}) {
+    const std::string file = "signed-" + std::to_string(exit_code) + ".sh";
+    const std::string marker = scratch_ / file;
+    const std::string text = RemoteScript(marker, exit_code);
+    Serve(file, text);
+    Serve(file + ".sig", Sign(text, "signer", "zelvo-install"));
+    const Run run = RunVerified(file, file);
+    EXPECT_EQ(run.status, std::to_string(exit_code) + "\n");
+    EXPECT_EQ(run.bash_exit, exit_code);
+    EXPECT_FALSE(run.script_left);
+    EXPECT_TRUE(std::filesystem::exists(marker)) << run.output;
+    EXPECT_EQ(run.output.find(kRefusal), std::string::npos) << run.output;
+  }
+}
+
+// Every way the signature can fail: the script refused before any of it ran,
+// the refusal line and its own status in the status file.
+TEST_F(VerifiedScriptRunTest, AScriptWithoutAValidSignatureNeverRuns) {
+  struct Case {
+    const char* name;
+    const char* key;         // who signs; nullptr: no signature is served
+    const char* name_space;  // what for
+    bool tampered;           // the script changed on the server after signing
+    const char* garbage;     // served as the signature instead, when set
+  };
+  const Case kCases[] = {
+      {"tampered", "signer", "zelvo-install", true, nullptr},
+      {"missing", nullptr, nullptr, false, nullptr},
+      {"stranger", "stranger", "zelvo-install", false, nullptr},
+      {"namespace", "signer", "file", false, nullptr},
+      {"garbage", nullptr, nullptr, false, "not a signature\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("refused-") + c.name + ".sh";
+    const std::string marker = scratch_ / file;
+    const std::string text = RemoteScript(marker, 0);
+    Serve(file, c.tampered ? "echo injected\n" + text : text);
+    if (c.key != nullptr) Serve(file + ".sig", Sign(text, c.key, c.name_space));
+    if (c.garbage != nullptr) Serve(file + ".sig", c.garbage);
+
+    const Run run = RunVerified(c.name, file);
+    EXPECT_EQ(run.status, "120\n");
+    EXPECT_EQ(run.bash_exit, 120);
+    EXPECT_FALSE(run.script_left);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << run.output;
+    EXPECT_EQ(run.output.find("remote-ran"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("injected"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(kRefusal), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("✗ Install failed (exit 120)."), std::string::npos) << run.output;
+  }
+}
+
+// A script that cannot be fetched fails as it does unverified, with curl's
+// status; the signature is not asked for and there is nothing to refuse.
+TEST_F(VerifiedScriptRunTest, AScriptThatCannotBeFetchedKeepsCurlsStatus) {
+  const Run run = RunVerified("absent", "no-such-script.sh");
+  EXPECT_EQ(run.status, "22\n");
+  EXPECT_EQ(run.output.find(kRefusal), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(*dir_ / "404-body-ran"));
+}
+
+// What ran is exactly what was signed: 200 KB, a last line without a line feed,
+// trailing blank lines and a printf format in it; bash reads it through a pipe,
+// so its size is not bounded by one argument's.
+TEST_F(VerifiedScriptRunTest, ALargeSignedScriptRunsByteForByte) {
+  std::string padding;
+  while (padding.size() < 200 * 1024) padding += "# " + std::string(76, 'x') + "\n";
+  const std::string text =
+      "echo big-start\n" + padding + "echo 'kept: %s %d \\n'\necho \"$(( 6 * 7 ))\"\n\n\nexit 0";
+  Serve("big-signed.sh", text);
+  Serve("big-signed.sh.sig", Sign(text, "signer", "zelvo-install"));
+  const Run run = RunVerified("big-signed", "big-signed.sh");
+  EXPECT_EQ(run.status, "0\n");
+  EXPECT_NE(run.output.find("big-start\nkept: %s %d \\n\n42\n"), std::string::npos)
+      << run.output.substr(0, 400);
 }
 
 }  // namespace

@@ -162,5 +162,43 @@ TEST(TerminalLauncherTest, CloseWindowAsksTheTerminalToCloseThatRunOnce) {
   EXPECT_TRUE(terminal.runs_opened().empty());
 }
 
+constexpr char kSignerKey[] =
+    "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIMEjztDe+CGEQitUSHA5QEi7Ssty3bX3MpHha4oKcoj5";
+
+TEST(TerminalLauncherTest, VerifiedInstallCommandByteForByte) {
+  EXPECT_EQ(
+      TerminalLauncher::VerifiedInstallCommand(kUrl, kSignerKey, L10n(InstallerLanguage::kEn)),
+      "( d=\"$(mktemp -d \"${TMPDIR:-/tmp}/zelvo-verify.XXXXXXXX\")\" || exit; "
+      "trap 'rm -rf -- \"$d\"' EXIT; "
+      "curl --proto '=https' -fsSL -o \"$d/script\" "
+      "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh' || exit; "
+      "if curl --proto '=https' -fsSL -o \"$d/script.sig\" "
+      "'https://install.zelvo.example:7443/zelvo/install-zelvo-app-dov.sh.sig' && "
+      "printf '%s\\n' 'zelvo-install-signer namespaces=\"zelvo-install\" ssh-ed25519 "
+      "AAAAC3NzaC1lZDI1NTE5AAAAIMEjztDe+CGEQitUSHA5QEi7Ssty3bX3MpHha4oKcoj5' "
+      "> \"$d/allowed_signers\" && "
+      "ssh-keygen -Y verify -f \"$d/allowed_signers\" -I zelvo-install-signer -n zelvo-install "
+      "-s \"$d/script.sig\" < \"$d/script\"; "
+      "then bash <(cat -- \"$d/script\"); "
+      "else printf '%s\\n' '✗ The installation script was not run: its signature is missing or "
+      "not valid.'; exit 120; fi )");
+}
+
+// The address is quoted in both fetches (the signature's URL is the script's
+// plus ".sig"), and the refusal line speaks the catalogue's language.
+TEST(TerminalLauncherTest, VerifiedInstallCommandQuotesTheUrlAndSpeaksTheLanguage) {
+  const std::string zh = TerminalLauncher::VerifiedInstallCommand(
+      "https://install.zelvo.example:7443/a'b", kSignerKey, L10n(InstallerLanguage::kZh));
+  EXPECT_NE(zh.find(" -o \"$d/script\" 'https://install.zelvo.example:7443/a'\\''b' || exit; "),
+            std::string::npos)
+      << zh;
+  EXPECT_NE(zh.find(" -o \"$d/script.sig\" 'https://install.zelvo.example:7443/a'\\''b.sig' && "),
+            std::string::npos)
+      << zh;
+  EXPECT_NE(zh.find("else printf '%s\\n' '✗ 安装脚本未运行: 它的签名缺失或无效.'; exit 120; fi )"),
+            std::string::npos)
+      << zh;
+}
+
 }  // namespace
 }  // namespace zelvo

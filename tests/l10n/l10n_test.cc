@@ -66,6 +66,9 @@ const KeyRow kKeys[] = {
     {"shellFailureSuffix", &L10n::ShellFailureSuffix, "). 可关闭本窗口, 返回安装器重试.",
      "). You can close this window and retry from the installer."},
     {"windowTitle", &L10n::WindowTitle, "Zelvo Installer", "Zelvo Installer"},
+    {"shellSignatureRefusedLine", &L10n::ShellSignatureRefusedLine,
+     "✗ 安装脚本未运行: 它的签名缺失或无效.",
+     "✗ The installation script was not run: its signature is missing or not valid."},
 };
 
 TEST(L10nTest, EveryKeyGivesItsTextInBothLanguages) {
