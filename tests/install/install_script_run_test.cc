@@ -420,9 +420,10 @@ TEST_F(VerifiedScriptRunTest, AScriptThatCannotBeFetchedKeepsCurlsStatus) {
   EXPECT_FALSE(std::filesystem::exists(*dir_ / "404-body-ran"));
 }
 
-// What ran is exactly what was signed: 200 KB, a last line without a line feed,
-// trailing blank lines and a printf format in it; bash reads it through a pipe,
-// so its size is not bounded by one argument's.
+// The signature covers the bytes as published: 200 KB, blank lines before a last
+// line without a line feed (which a shell variable would not keep as they are),
+// a printf format in it. It verifies and runs whole through the pipe, its size
+// not bounded by one argument's.
 TEST_F(VerifiedScriptRunTest, ALargeSignedScriptRunsByteForByte) {
   std::string padding;
   while (padding.size() < 200 * 1024) padding += "# " + std::string(76, 'x') + "\n";
