@@ -62,7 +62,7 @@ def stranger_key(s):
 class SignedSession(Session):
     def __init__(self, app, key):
         super().__init__(app)
-        self.key = key
+        self.signing_key = key
         self.terminal_log = os.path.join(self.root, "terminal.log")
         # xterm, logging what it shows: a wrapper of that name, which the
         # installer takes for xterm and gives xterm's options.
@@ -99,7 +99,7 @@ def signed_install_succeeds(s, size):
     s.start_display()
     text = remote_script(marker, 0, size)
     check(len(text) >= size, "the served script has only %d bytes" % len(text))
-    s.serve(text, sign(text, s.key, NAMESPACE))
+    s.serve(text, sign(text, s.signing_key, NAMESPACE))
     window = s.launch()
     install_id = s.start_run(window)
     s.shown.wait_state("succeeded")
@@ -119,19 +119,32 @@ def case_large_signed_script_succeeds(s):
     signed_install_succeeds(s, 200 * 1024)
 
 
+def start_run_unheard(s, window):
+    """Presses Return and returns the new run's install ID, from its terminal's
+    title, without listening for the busy form (read only in English)."""
+    before = set(s.terminal_windows().values())
+    s.key(window, "Return")
+    new = wait_for("a terminal titled with a new install ID",
+                   lambda: set(s.terminal_windows().values()) - before)
+    check(len(new) == 1, "new terminals: %r" % new)
+    install_id = new.pop()
+    s.install_ids.add(install_id)
+    return install_id
+
+
 def refused(tamper=False, signer="build", namespace=NAMESPACE, signed=True, lang="en"):
     def case(s):
         marker = os.path.join(s.root, "remote-ran")
         s.start_display()
         text = remote_script(marker, 0)
-        key = s.key if signer == "build" else stranger_key(s)
+        key = s.signing_key if signer == "build" else stranger_key(s)
         signature = sign(text, key, namespace) if signed else None
         if tamper:
             text = text.replace("echo 'remote installation script running'",
                                 "echo 'remote installation script running'; echo injected")
         s.serve(text, signature)
         window = s.launch(env_overrides={"LANGUAGE": "zh_CN"} if lang == "zh" else None)
-        install_id = s.start_run(window)
+        install_id = s.start_run(window) if lang == "en" else start_run_unheard(s, window)
         wait_for("the refusal in the terminal",
                  lambda: FAILURE_LINE[lang] in s.shown_in_terminal())
         shown = s.shown_in_terminal()
