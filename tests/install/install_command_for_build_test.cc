@@ -17,8 +17,9 @@ namespace {
 constexpr std::string_view kBuildSigner = ZELVO_INSTALL_SCRIPT_SIGNER;
 
 // The unverified line unless the build was configured with a signer, and in
-// that case the verified one with that very key, its refusal in the language at
-// hand. Either way the script keeps its 13 lines and the rest of it as it is.
+// that case the verified one with that very key (as configured, without its
+// comment), its refusal in the language at hand. Either way the script keeps
+// its 13 lines and the rest of it as it is.
 TEST(InstallCommandForBuildTest, FollowsTheBuildsSigner) {
   const std::string url = TerminalLauncher::InstallScriptURL();
   for (InstallerLanguage lang : {InstallerLanguage::kZh, InstallerLanguage::kEn}) {
@@ -29,6 +30,12 @@ TEST(InstallCommandForBuildTest, FollowsTheBuildsSigner) {
     } else {
       EXPECT_EQ(command, TerminalLauncher::VerifiedInstallCommand(url, kBuildSigner, l));
       EXPECT_NE(command.find(l.ShellSignatureRefusedLine()), std::string::npos);
+      // "<type> <base64 key>": the comment of the .pub line is dropped, and
+      // nothing in it could leave the shell word it goes in.
+      EXPECT_EQ(std::count(kBuildSigner.begin(), kBuildSigner.end(), ' '), 1);
+      EXPECT_EQ(kBuildSigner.find_first_not_of(
+                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+/=@.- "),
+                std::string_view::npos);
     }
     const std::string plain = TerminalLauncher::ScriptText(
         "zelvo-install-1", "'/tmp/s'", TerminalLauncher::InstallCommand(url), l);
@@ -36,22 +43,12 @@ TEST(InstallCommandForBuildTest, FollowsTheBuildsSigner) {
         TerminalLauncher::ScriptText("zelvo-install-1", "'/tmp/s'", command, l);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
     // Only the third line may differ.
-    const auto third = [](const std::string& s) {
+    const auto around_third = [](const std::string& s) {
       const size_t start = s.find('\n', s.find('\n') + 1) + 1;
       return std::pair(s.substr(0, start), s.substr(s.find('\n', start)));
     };
-    EXPECT_EQ(third(text), third(plain));
+    EXPECT_EQ(around_third(text), around_third(plain));
   }
-}
-
-// A build with a signer holds "<type> <base64 key>": the comment of the .pub
-// line is dropped, and nothing in it could leave the shell word it goes in.
-TEST(InstallCommandForBuildTest, TheBuildsSignerIsAKeyWithoutAComment) {
-  if (kBuildSigner.empty()) GTEST_SKIP() << "built without a signer";
-  EXPECT_EQ(std::count(kBuildSigner.begin(), kBuildSigner.end(), ' '), 1);
-  EXPECT_EQ(kBuildSigner.find_first_not_of(
-                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+/=@.- "),
-            std::string_view::npos);
 }
 
 }  // namespace
