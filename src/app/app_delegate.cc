@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/installer_identity.h"
 #include "l10n/l10n.h"
 
 namespace zelvo {
@@ -91,23 +92,26 @@ Menu AppDelegate::MakeMainMenu(InstallerLanguage language, MenuActions actions) 
 
 void AppDelegate::BuildMenu() {
   Application* app = &desktop_.application();
-  desktop_.application().SetMainMenu(
-      MakeMainMenu(current_language_, {.about = [app] { app->OrderFrontStandardAboutPanel(); },
-                                       .uninstall =
-                                           [weak = anchor_.Weak()] {
-                                             if (AppDelegate* self = weak.Get()) {
-                                               self->HandleUninstall();
-                                             }
-                                           },
-                                       .quit =
-                                           [app, weak = anchor_.Weak()] {
-                                             // Quit waits for a running uninstall.
-                                             if (AppDelegate* self = weak.Get()) {
-                                               self->HandleQuit();
-                                             } else {
-                                               app->Terminate();
-                                             }
-                                           }}));
+  desktop_.application().SetMainMenu(MakeMainMenu(
+      current_language_, {.about =
+                              [app, language = current_language_] {
+                                app->OrderFrontStandardAboutPanel(InstallerAboutPanel(language));
+                              },
+                          .uninstall =
+                              [weak = anchor_.Weak()] {
+                                if (AppDelegate* self = weak.Get()) {
+                                  self->HandleUninstall();
+                                }
+                              },
+                          .quit =
+                              [app, weak = anchor_.Weak()] {
+                                // Quit waits for a running uninstall.
+                                if (AppDelegate* self = weak.Get()) {
+                                  self->HandleQuit();
+                                } else {
+                                  app->Terminate();
+                                }
+                              }}));
 }
 
 void AppDelegate::HandleLanguageChanged(InstallerLanguage language) {

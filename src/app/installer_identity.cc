@@ -1,14 +1,23 @@
 #include "app/installer_identity.h"
 
 #include "build_config.h"
+#include "l10n/l10n.h"
 
 namespace zelvo {
 
 ApplicationIdentity InstallerIdentity() {
   return ApplicationIdentity{
       .name = "Zelvo Installer",
-      .about_details = "Version " ZELVO_VERSION "\n© 2026 Zelvo",
       .icon_names = {"AppIcon", "zelvo-logo"},
+  };
+}
+
+AboutPanelTexts InstallerAboutPanel(InstallerLanguage language) {
+  const L10n l(language);
+  return AboutPanelTexts{
+      .title = l.MenuAbout(),
+      .details = l.AboutDetails(ZELVO_VERSION),
+      .button = l.ButtonOK(),
   };
 }
 

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
 #include "build_config.h"
 #include "platform/alert.h"
 #include "platform/desktop.h"
+#include "platform/error_log.h"
 #include "platform/file_system.h"
 #include "platform/terminal.h"
 
@@ -29,9 +29,12 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 
 void ShowFailure(const L10n& l, Desktop& desktop, const Status& error,
                  const std::string& install_command) {
+  // For support, in one language whatever the window's.
+  const L10n log(InstallerLanguage::kEn);
+  LogError(log.TerminalFailTitle() + ": " + log.Reason(error));
   Alert alert;
   alert.SetMessageText(l.TerminalFailTitle());
-  alert.SetInformativeText(l.TerminalFailBody(error.message(), install_command));
+  alert.SetInformativeText(l.TerminalFailBody(l.Reason(error), install_command));
   alert.AddButtonWithTitle(l.ButtonGotIt());
   desktop.alerts().RunModal(alert);  // the answer changes nothing
 }
@@ -187,15 +190,11 @@ Status TerminalLauncher::CheckTempDirectory(FileSystem& fs, const std::string& t
   const FileInfo info = fs.GetInfo(temp_dir, FollowLinks::kYes);
   if (info.kind == FileKind::kNone) return Status::FromErrno(temp_dir, info.error);
   if (info.kind != FileKind::kDirectory) return Status::FromErrno(temp_dir, ENOTDIR);
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", info.mode & 07777u);
   if ((info.mode & kStickyBit) == 0) {
-    return Status::Error(temp_dir + ": Not sticky (mode " + mode +
-                         "): another user could replace the installer's files");
+    return Status::Failure(StatusCode::kTempDirectoryNotSticky, temp_dir, info.mode & 07777u);
   }
   if (info.owner != 0 && info.owner != fs.EffectiveUserId()) {
-    return Status::Error(temp_dir + ": Owned by user " + std::to_string(info.owner) +
-                         ", neither root nor this user");
+    return Status::Failure(StatusCode::kTempDirectoryOtherOwner, temp_dir, info.owner);
   }
   return Status::Ok();
 }

@@ -1,5 +1,7 @@
 #include "l10n/l10n.h"
 
+#include <cstdio>
+
 namespace zelvo {
 
 std::string L10n::Subtitle() const {
@@ -112,6 +114,43 @@ std::string L10n::WindowTitle() const { return "Zelvo Installer"; }
 std::string L10n::ShellSignatureRefusedLine() const {
   return Pick("✗ 安装脚本未运行: 它的签名缺失或无效.",
               "✗ The installation script was not run: its signature is missing or not valid.");
+}
+
+std::string L10n::AboutDetails(std::string_view version) const {
+  return Pick("版本 ", "Version ") + std::string(version) + "\n© 2026 Zelvo";
+}
+
+std::string L10n::ButtonOK() const { return Pick("确定", "OK"); }
+
+std::string L10n::Reason(const Status& status) const {
+  const std::string& subject = status.subject();
+  switch (status.code()) {
+    case StatusCode::kMessage:
+    case StatusCode::kSystem:
+      return status.message();
+    case StatusCode::kNotRegularFile:
+      return subject + Pick(": 不是普通文件", ": Not a regular file");
+    case StatusCode::kTempDirectoryNotSticky: {
+      char mode[16];
+      std::snprintf(mode, sizeof mode, "%04llo",
+                    static_cast<unsigned long long>(status.number()) & 07777u);
+      return subject + Pick(": 未设置粘滞位 (权限 ", ": Not sticky (mode ") + mode +
+             Pick("), 其他用户可以替换安装器的文件",
+                  "): another user could replace the installer's files");
+    }
+    case StatusCode::kTempDirectoryOtherOwner:
+      return subject + Pick(": 属于用户 ", ": Owned by user ") + std::to_string(status.number()) +
+             Pick(", 既不是 root 也不是当前用户", ", neither root nor this user");
+    case StatusCode::kNoTerminal:
+      return Pick(
+          "未找到终端程序 (请设置 $TERMINAL, 或安装 x-terminal-emulator 或 xterm)",
+          "No terminal program found (set $TERMINAL, or install x-terminal-emulator or xterm)");
+    case StatusCode::kTerminalDidNotStartRun:
+      return subject + Pick(": 终端没有开始运行安装", ": the terminal did not start the run");
+    case StatusCode::kTerminalEndedBeforeRun:
+      return Pick("终端在安装开始运行前就已结束", "the terminal ended before the run started");
+  }
+  return status.message();
 }
 
 }  // namespace zelvo

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "l10n/installer_language.h"
+#include "platform/status.h"
 
 namespace zelvo {
 
@@ -61,6 +62,18 @@ class L10n {
   // Printed by the install script of a build with a signer when the remote
   // script's signature is missing or does not verify (it did not run).
   std::string ShellSignatureRefusedLine() const;
+
+  // Texts the installer writes beyond the 27 above, in the same style.
+  //
+  // The About panel: its title is MenuAbout(); under the name,
+  // "Version <version>" and the copyright line; its one button.
+  std::string AboutDetails(std::string_view version) const;
+  std::string ButtonOK() const;
+  // Why a launch failed, for its alert: the installer's own sentences in this
+  // language, naming the status's subject. A system error (StatusCode::kSystem)
+  // keeps the C library's words for the error after the path, and a kMessage
+  // status (another program's words) is given as it is.
+  std::string Reason(const Status& status) const;
 
   bool operator==(const L10n&) const = default;
 

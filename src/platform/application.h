@@ -18,11 +18,17 @@ enum class ActivationPolicy { kRegular = 0, kAccessory = 1, kProhibited = 2 };
 struct ApplicationIdentity {
   // The name in the menu bar, on alerts and on the About panel.
   std::string name;
-  // The About panel's text under the name (version, copyright).
-  std::string about_details;
   // Image names tried in order for the About panel's icon; the first alone is
   // the icon the window system shows for the application's windows.
   std::vector<std::string> icon_names;
+};
+
+// The words of the About panel, in the language in force when it is shown.
+struct AboutPanelTexts {
+  std::string title;    // the panel's window title
+  std::string details;  // the text under the name (version, copyright)
+  std::string button;   // the one button that closes it
+  bool operator==(const AboutPanelTexts&) const = default;
 };
 
 // The application's delegate. Main thread only.
@@ -56,8 +62,9 @@ class Application {
   virtual void ActivateIgnoringOtherApps(bool flag) = 0;
   // Ends the application; nothing of the caller runs afterwards in the real one.
   virtual void Terminate() = 0;
-  // Shows the About panel: icon, name, version, copyright.
-  virtual void OrderFrontStandardAboutPanel() = 0;
+  // Shows the About panel: icon, name, and `texts`. Shown again while it is
+  // open, the one panel comes to the front with the new texts.
+  virtual void OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) = 0;
   // Creates the window `window_spec` asks for, not shown yet.
   virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) = 0;
 };

@@ -43,7 +43,9 @@ class ScopedFd {
   int fd_;
 };
 
-Status NotRegular(const std::string& path) { return Status::Error(path + ": Not a regular file"); }
+Status NotRegular(const std::string& path) {
+  return Status::Failure(StatusCode::kNotRegularFile, path);
+}
 
 // Writes all of `data`, going on after short writes and interruptions.
 bool WriteAll(int fd, std::string_view data) {

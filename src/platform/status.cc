@@ -4,8 +4,15 @@
 
 namespace zelvo {
 
-Status Status::FromErrno(const std::string& context, int err) {
-  return Status(context + ": " + std::strerror(err));
+std::string Status::message() const {
+  switch (code_) {
+    case StatusCode::kMessage:
+      return subject_;
+    case StatusCode::kSystem:
+      return subject_ + ": " + std::strerror(static_cast<int>(number_));
+    default:
+      return {};
+  }
 }
 
 }  // namespace zelvo

@@ -29,7 +29,7 @@ struct TerminalReport {
   std::string install_id;
   Kind kind = Kind::kStarted;
   int exit_status = 0;  // kScriptEnded: the script's own exit status
-  std::string reason;   // kNotStarted
+  Status reason;        // kNotStarted: why (a failed status)
   bool operator==(const TerminalReport&) const = default;
 };
 using TerminalListener = std::function<void(const TerminalReport&)>;

@@ -183,7 +183,7 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       CheckStatusFileAfterRunEnded(fs, *current_status_file_);
       TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
-      TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, Status::Error(report.reason));
+      TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, report.reason);
       return;
     }
   }

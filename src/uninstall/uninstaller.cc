@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "l10n/l10n.h"
+#include "platform/error_log.h"
 #include "uninstall/shell_runner.h"
 
 namespace zelvo {
@@ -30,8 +32,14 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
 
 Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
                                      const std::string& launchctl_path, unsigned effective_uid) {
-  if (home.empty() || home.front() != '/') return Report{false};
-  if (effective_uid == 0 && fs.OwnerOf(home) != 0u) return Report{false};
+  if (home.empty() || home.front() != '/') {
+    LogError("Uninstall refused: the home directory \"" + home + "\" is not an absolute path");
+    return Report{false};
+  }
+  if (effective_uid == 0 && fs.OwnerOf(home) != 0u) {
+    LogError("Uninstall refused: run as root in " + home + ", which is not root's own");
+    return Report{false};
+  }
 
   const std::string tool = ToolPath(home);
   const std::string agent = AgentPath(home);
@@ -52,10 +60,14 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
       case Presence::kAbsent:
         break;
       case Presence::kUnknown:
+        LogError("Uninstall: " + path + ": could not be looked up, may still be there");
         report.all_ok = false;
         break;
       case Presence::kPresent:
-        if (!fs.RemoveAll(path).ok()) report.all_ok = false;
+        if (const Status removed = fs.RemoveAll(path); !removed.ok()) {
+          LogError("Uninstall: not removed: " + L10n(InstallerLanguage::kEn).Reason(removed));
+          report.all_ok = false;
+        }
         break;
     }
   }

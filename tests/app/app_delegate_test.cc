@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fake_desktop.h"
+#include "build_config.h"
 #include "l10n/installer_language.h"
 #include "platform/menu.h"
 
@@ -214,6 +215,21 @@ TEST_F(AppDelegateTest, MenuItemsReachTheirReceivers) {
   ASSERT_EQ(fake_.alerts().alerts_shown().size(), 1u);
   EXPECT_EQ(fake_.alerts().alerts_shown()[0].message_text, "Uninstall Zelvo CLI?");
   EXPECT_EQ(fake_.application().items_chosen().back(), "Uninstall Zelvo CLI…");
+}
+
+// The About panel speaks the window's language, also after a switch.
+TEST_F(AppDelegateTest, AboutPanelFollowsTheLanguage) {
+  Launch({"zh-Hans-CN"});
+  ASSERT_TRUE(fake_.application().ChooseMenuItem("关于 Zelvo Installer"));
+  EXPECT_EQ(fake_.application().about_texts().title, "关于 Zelvo Installer");
+  EXPECT_EQ(fake_.application().about_texts().details,
+            std::string("版本 ") + ZELVO_VERSION + "\n© 2026 Zelvo");
+  EXPECT_EQ(fake_.application().about_texts().button, "确定");
+  fake_.notifications().Post(kInstallerLanguageChanged, InstallerLanguage::kEn);
+  ASSERT_TRUE(fake_.application().ChooseMenuItem("About Zelvo Installer"));
+  EXPECT_EQ(fake_.application().about_texts(),
+            (AboutPanelTexts{"About Zelvo Installer",
+                             std::string("Version ") + ZELVO_VERSION + "\n© 2026 Zelvo", "OK"}));
 }
 
 TEST_F(AppDelegateTest, TheUninstallItemOfAGoneDelegateDoesNothing) {

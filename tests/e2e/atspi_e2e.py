@@ -683,6 +683,50 @@ def case_uninstall_confirmed(s):
     check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
 
 
+def case_chinese_about_and_launch_alert(s):
+    """With Chinese chosen, everything the installer writes itself is Chinese:
+    the About panel (its title, text and button) and the launch alert, the
+    reason in it too (no terminal to be found here). Standard error gets one
+    line for support, in English, and nothing else of the installer's."""
+    empty_bin = os.path.join(s.root, "bin")
+    os.mkdir(empty_bin)
+    s.start_display()
+    s.start_app(env_overrides={"PATH": empty_bin, "TERMINAL": "no-such-terminal"})
+    window = s.window()
+    d = s.driver
+    d.press(check_idle(s, window, "en")["中文"])
+    s.wait_button(window, IDLE["zh"])
+
+    d.press(s.menu_item(window, "关于"), may_hold=True)
+    about, texts, buttons = s.alert()
+    check(about.name == "关于 Zelvo Installer", "the About panel is named %r" % about.name)
+    check(len(texts) == 2 and texts[0] == "Zelvo Installer"
+          and re.fullmatch(r"版本 \d+\.\d+\.\d+\n© 2026 Zelvo", texts[1]),
+          "the About panel reads %r" % texts)
+    check(list(buttons) == ["确定"], "its buttons: %r" % list(buttons))
+    d.press(buttons["确定"])
+    s.wait_alert_gone()
+
+    d.press(s.button(window))
+    _, texts, buttons = s.alert()
+    reason = "未找到终端程序 (请设置 $TERMINAL, 或安装 x-terminal-emulator 或 xterm)"
+    check(len(texts) == 2 and texts[0] == "启动 Terminal 失败"
+          and texts[1].startswith(reason + "\n\n请手动在 Terminal 中运行:\n\nINSTALL_SCRIPT="),
+          "the launch alert reads %r" % texts)
+    check(list(buttons) == ["知道了"], "its buttons: %r" % list(buttons))
+    d.press(buttons["知道了"])
+    s.wait_alert_gone()
+    s.wait_button(window, IDLE["zh"])
+    d.press(s.menu_item(window, "退出"), may_hold=True)
+    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+
+    with open(os.path.join(s.root, "app.log"), errors="replace") as f:
+        ours = [line for line in f.read().splitlines() if line.startswith("zelvo-installer:")]
+    check(ours == ["zelvo-installer: Failed to launch Terminal: No terminal program found (set "
+                   "$TERMINAL, or install x-terminal-emulator or xterm)"],
+          "the installer's lines on standard error: %r" % ours)
+
+
 # --- the window's own controls: the menu control, the keyboard, moving ---
 
 def menu_control(s, window, lang="en"):
@@ -838,6 +882,7 @@ CASES = {
     "uninstall_confirmed": case_uninstall_confirmed,
     "menu_control_opens_the_menu": case_menu_control_opens_the_menu,
     "menu_control_follows_the_language": case_menu_control_follows_the_language,
+    "chinese_about_and_launch_alert": case_chinese_about_and_launch_alert,
     "keyboard_moves_the_focus": case_keyboard_moves_the_focus,
     "drag_moves_the_window": case_drag_moves_the_window,
     "success_brings_the_window_forward": case_success_brings_the_window_forward,

@@ -40,8 +40,13 @@ UNINSTALL_QUESTION = "Uninstall Zelvo CLI?"
 IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
 INSTALL_ID = re.compile(r"zelvo-install-\d+")
-# Terminals whose windows belong to a server on the session bus.
-SESSION_BUS_TERMINALS = ("gnome-terminal",)
+# Terminals whose windows belong to a server on the session bus, or to the one
+# process of the program that registers there (GNOME Console, Tilix).
+SESSION_BUS_TERMINALS = ("gnome-terminal", "kgx", "tilix")
+# Terminals that keep a window whose program has ended, read-only, until the user
+# closes it: GNOME Console 43 ("Read Only — Command exited"). "Click to quit"
+# ends the run's launcher there; its window stays.
+KEEPS_ENDED_WINDOWS = ("kgx",)
 SKIP = 77  # CTest's SKIP_RETURN_CODE
 # Generous: only to end a hung test, never to measure anything.
 
@@ -310,6 +315,23 @@ class Session:
             check(not os.path.lexists(path), "%s was left behind" % path)
 
 
+def launcher_processes(install_id):
+    """The shells that run the run's launcher: /bin/bash <channel>/launcher
+    <channel> /tmp/<install ID>.command (the terminal's own command line holds
+    the same words after its options)."""
+    script = os.path.join("/tmp", install_id + ".command").encode()
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                args = f.read().split(b"\0")
+            if args[0] == b"/bin/bash" and args[1].endswith(b"/launcher") and script in args:
+                found.append(int(pid))
+        except (FileNotFoundError, ProcessLookupError, PermissionError, NotADirectoryError):
+            pass
+    return found
+
+
 def remote_script(marker, exit_code, size=0):
     """A script that leaves `marker` as its last step and exits with
     `exit_code`; comment lines ahead of that make it at least `size` bytes."""
@@ -352,12 +374,22 @@ def install_succeeds(s, size):
                                  stderr=subprocess.DEVNULL)
     try:
         wait_for("the bystander's window", lambda: s.windows("^notes about "))
+        if s.terminal in KEEPS_ENDED_WINDOWS:
+            check(launcher_processes(install_id), "no launcher of %s runs" % install_id)
 
         s.key(window, "Return")
         check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
-        wait_for("the terminal of %s to close" % install_id,
-                 lambda: install_id not in [i for w, i in s.terminal_windows().items()
-                                            if w not in s.windows("^notes about ")])
+        # A good run leaves nothing of the installer's on standard error.
+        with open(os.path.join(s.root, "app.log"), errors="replace") as f:
+            logged = [line for line in f if line.startswith("zelvo-installer:")]
+        check(not logged, "logged on a good run: %r" % logged)
+        if s.terminal in KEEPS_ENDED_WINDOWS:
+            wait_for("the launcher of %s to end" % install_id,
+                     lambda: not launcher_processes(install_id))
+        else:
+            wait_for("the terminal of %s to close" % install_id,
+                     lambda: install_id not in [i for w, i in s.terminal_windows().items()
+                                                if w not in s.windows("^notes about ")])
         check(bystander.poll() is None and s.windows("^notes about "),
               "another program's window was closed")
     finally:

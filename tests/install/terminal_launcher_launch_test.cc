@@ -101,6 +101,32 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   EXPECT_NE(script.find("\n" + Command() + "\n"), std::string::npos);
 }
 
+// A failed launch tells support on standard error, in one English line whatever
+// the window's language, while its alert speaks the window's; a launch that
+// works writes nothing there.
+TEST_F(LaunchTest, AFailedLaunchIsLoggedInOneLineAGoodOneNot) {
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  const TempDir parent;
+  const std::string dir = parent / "tmp";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  desktop_.set_temp_directory(dir);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "zelvo-installer: Failed to launch Terminal: " + dir +
+                ": Not sticky (mode 0777): another user could replace the installer's files\n");
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "启动 Terminal 失败");
+  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text,
+            L10n(InstallerLanguage::kZh)
+                .TerminalFailBody(dir + ": 未设置粘滞位 (权限 0777), 其他用户可以替换安装器的文件",
+                                  Command()));
+}
+
 TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
   ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
   const std::string script = ReadText(script_path());

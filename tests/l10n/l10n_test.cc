@@ -1,8 +1,10 @@
 #include "l10n/l10n.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +68,51 @@ const KeyRow kKeys[] = {
     {"shellFailureSuffix", &L10n::ShellFailureSuffix, "). 可关闭本窗口, 返回安装器重试.",
      "). You can close this window and retry from the installer."},
     {"windowTitle", &L10n::WindowTitle, "Zelvo Installer", "Zelvo Installer"},
+    // The installer's own texts beyond the 27.
+    {"buttonOK", &L10n::ButtonOK, "确定", "OK"},
     {"shellSignatureRefusedLine", &L10n::ShellSignatureRefusedLine,
      "✗ 安装脚本未运行: 它的签名缺失或无效.",
      "✗ The installation script was not run: its signature is missing or not valid."},
+};
+
+// Full-width comma, full stop, question mark, colon and parentheses.
+const char* const kFullWidth[] = {"\xEF\xBC\x8C", "\xE3\x80\x82", "\xEF\xBC\x9F",
+                                  "\xEF\xBC\x9A", "\xEF\xBC\x88", "\xEF\xBC\x89"};
+
+struct ReasonRow {
+  const char* what;
+  Status status;
+  std::string zh;
+  std::string en;
+};
+
+// Every failure the launch alert can give, typed by whoever met it and put into
+// words here: the installer's own sentences in each language, a system error in
+// the C library's words after the path, another program's words as they are.
+const ReasonRow kReasons[] = {
+    {"no terminal", Status::Failure(StatusCode::kNoTerminal),
+     "未找到终端程序 (请设置 $TERMINAL, 或安装 x-terminal-emulator 或 xterm)",
+     "No terminal program found (set $TERMINAL, or install x-terminal-emulator or xterm)"},
+    {"not sticky", Status::Failure(StatusCode::kTempDirectoryNotSticky, "/tmp", 0777),
+     "/tmp: 未设置粘滞位 (权限 0777), 其他用户可以替换安装器的文件",
+     "/tmp: Not sticky (mode 0777): another user could replace the installer's files"},
+    {"not sticky, only the permission bits",
+     Status::Failure(StatusCode::kTempDirectoryNotSticky, "/t", 040700),
+     "/t: 未设置粘滞位 (权限 0700), 其他用户可以替换安装器的文件",
+     "/t: Not sticky (mode 0700): another user could replace the installer's files"},
+    {"another owner", Status::Failure(StatusCode::kTempDirectoryOtherOwner, "/tmp", 1001),
+     "/tmp: 属于用户 1001, 既不是 root 也不是当前用户",
+     "/tmp: Owned by user 1001, neither root nor this user"},
+    {"did not start", Status::Failure(StatusCode::kTerminalDidNotStartRun, "/usr/bin/kgx"),
+     "/usr/bin/kgx: 终端没有开始运行安装", "/usr/bin/kgx: the terminal did not start the run"},
+    {"ended before", Status::Failure(StatusCode::kTerminalEndedBeforeRun),
+     "终端在安装开始运行前就已结束", "the terminal ended before the run started"},
+    {"not a regular file", Status::Failure(StatusCode::kNotRegularFile, "/tmp/a.command"),
+     "/tmp/a.command: 不是普通文件", "/tmp/a.command: Not a regular file"},
+    {"system error", Status::FromErrno("/tmp/a.status", EEXIST), "/tmp/a.status: File exists",
+     "/tmp/a.status: File exists"},
+    {"another program's words", Status::Error("/usr/bin/open: Process failed to start"),
+     "/usr/bin/open: Process failed to start", "/usr/bin/open: Process failed to start"},
 };
 
 TEST(L10nTest, EveryKeyGivesItsTextInBothLanguages) {
@@ -122,15 +166,28 @@ TEST(L10nTest, SignsAreSingleCharactersNotLookAlikes) {
 
 TEST(L10nTest, ChineseTextsUseAsciiPunctuation) {
   const L10n zh(InstallerLanguage::kZh);
-  // Full-width comma, full stop, question mark, colon and parentheses.
-  const char* kFullWidth[] = {"\xEF\xBC\x8C", "\xE3\x80\x82", "\xEF\xBC\x9F",
-                              "\xEF\xBC\x9A", "\xEF\xBC\x88", "\xEF\xBC\x89"};
-  for (const KeyRow& row : kKeys) {
-    const std::string text = (zh.*row.text)();
+  std::vector<std::string> texts;
+  for (const KeyRow& row : kKeys) texts.push_back((zh.*row.text)());
+  for (const ReasonRow& row : kReasons) texts.push_back(zh.Reason(row.status));
+  texts.push_back(zh.AboutDetails("1.0.0"));
+  for (const std::string& text : texts) {
     for (const char* mark : kFullWidth) {
-      EXPECT_EQ(text.find(mark), std::string::npos) << row.key;
+      EXPECT_EQ(text.find(mark), std::string::npos) << text;
     }
   }
+}
+
+TEST(L10nTest, ReasonsInBothLanguages) {
+  for (const ReasonRow& row : kReasons) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(L10n(InstallerLanguage::kZh).Reason(row.status), row.zh);
+    EXPECT_EQ(L10n(InstallerLanguage::kEn).Reason(row.status), row.en);
+  }
+}
+
+TEST(L10nTest, AboutDetailsNameTheVersionAndTheCopyright) {
+  EXPECT_EQ(L10n(InstallerLanguage::kEn).AboutDetails("1.0.0"), "Version 1.0.0\n© 2026 Zelvo");
+  EXPECT_EQ(L10n(InstallerLanguage::kZh).AboutDetails("1.0.0"), "版本 1.0.0\n© 2026 Zelvo");
 }
 
 TEST(L10nTest, ScriptTextsHoldNothingTheShellWouldExpand) {

@@ -483,7 +483,7 @@ namespace {
 class InstallerViewTerminalTest : public InstallerViewFixture {
  protected:
   static TerminalReport Said(const std::string& id, TerminalReport::Kind kind, int status = 0,
-                             const std::string& reason = "") {
+                             const Status& reason = Status::Ok()) {
     return TerminalReport{id, kind, status, reason};
   }
   std::string Start() {
@@ -600,13 +600,14 @@ TEST_F(InstallerViewTerminalTest, ARunNeverStartedShowsTheLaunchAlert) {
   Show();
   const std::string id = CurrentInstallID();
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_TRUE(terminal_.Report(
-      {id, TerminalReport::Kind::kNotStarted, 0, "/usr/bin/xterm: the terminal did not start"}));
+  EXPECT_TRUE(
+      terminal_.Report({id, TerminalReport::Kind::kNotStarted, 0,
+                        Status::Failure(StatusCode::kTerminalDidNotStartRun, "/usr/bin/xterm")}));
   EXPECT_TRUE(state().is_idle());
   ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
   EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind(
-                "/usr/bin/xterm: the terminal did not start\n\n", 0),
+                "/usr/bin/xterm: the terminal did not start the run\n\n", 0),
             0u);
   EXPECT_FALSE(RunFileExists(id, ".command"));
   EXPECT_FALSE(RunFileExists(id, ".status"));

@@ -132,7 +132,9 @@ TEST_F(UninstallerTest, NothingInstalledRunsNothingAndSucceeds) {
 
 TEST_F(UninstallerTest, FullInstallationIsStoppedUnloadedAndDeletedInOrder) {
   InstallEverything();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), Uninstaller::Report{true});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // nothing logged on a good run
   // The commands' non-zero statuses change nothing.
   EXPECT_EQ(Log(), "zelvo daemon stop\nlaunchctl unload -w " + agent_ + "\npresent\n");
   std::vector<std::string> expected;
@@ -164,7 +166,12 @@ TEST_F(UninstallerTest, MissingLaunchctlChangesNothingElse) {
 TEST_F(UninstallerTest, FailedDeletionClearsAllOkAndTheRestIsStillDeleted) {
   InstallEverything();
   recorder_.FailRemove(home_ + "/.local/bin/trubex", EACCES);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), Uninstaller::Report{false});
+  // For support: the one step that failed, one line on standard error.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "zelvo-installer: Uninstall: not removed: " + home_ +
+                "/.local/bin/trubex: Permission denied\n");
   EXPECT_EQ(ReadText(home_ + "/.local/bin/trubex"), "trubex");
   for (const std::string& entry : entries_) {
     if (entry != home_ + "/.local/bin/trubex") {

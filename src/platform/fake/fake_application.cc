@@ -71,7 +71,10 @@ void FakeApplication::ActivateIgnoringOtherApps(bool flag) { activations_.push_b
 
 void FakeApplication::Terminate() { ++terminate_count_; }
 
-void FakeApplication::OrderFrontStandardAboutPanel() { ++about_count_; }
+void FakeApplication::OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) {
+  ++about_count_;
+  about_texts_ = texts;
+}
 
 std::unique_ptr<Window> FakeApplication::CreateWindow(const WindowSpec& window_spec) {
   auto window = std::make_unique<FakeWindow>(this, window_spec);

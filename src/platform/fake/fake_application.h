@@ -37,7 +37,7 @@ class FakeApplication final : public Application {
   void set_has_menu_bar(bool has) { has_menu_bar_ = has; }
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
-  void OrderFrontStandardAboutPanel() override;
+  void OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) override;
   std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) override;
 
   // Playing the user: each runs the item's action, and returns false (running
@@ -61,6 +61,8 @@ class FakeApplication final : public Application {
   const std::vector<bool>& activations() const { return activations_; }
   int terminate_count() const { return terminate_count_; }
   int about_count() const { return about_count_; }
+  // The texts of the last About panel shown.
+  const AboutPanelTexts& about_texts() const { return about_texts_; }
   // The titles of the items whose actions ran, in order.
   const std::vector<std::string>& items_chosen() const { return chosen_; }
   // Every window made and not yet destroyed, in the order made.
@@ -82,6 +84,7 @@ class FakeApplication final : public Application {
   std::vector<bool> activations_;
   int terminate_count_ = 0;
   int about_count_ = 0;
+  AboutPanelTexts about_texts_;
   std::vector<std::string> chosen_;
   std::vector<FakeWindow*> windows_;
   int last_window_closed_count_ = 0;

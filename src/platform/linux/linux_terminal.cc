@@ -82,8 +82,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   const auto choice = TerminalTable::Choose(options_.terminal_variable, options_.path_variable,
                                             options_.is_executable, options_.resolve);
   if (!choice) {
-    return Status::Error(
-        "No terminal program found (set $TERMINAL, or install x-terminal-emulator or xterm)");
+    return Status::Failure(StatusCode::kNoTerminal);
   }
   const std::string base = IsPrivateDirectory(options_.runtime_directory)
                                ? options_.runtime_directory
@@ -103,7 +102,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   const std::uint64_t serial = ++last_serial_;
   run->serial = serial;
   channel->Watch([weak, dispatch, install_id, serial](RunEvent event, int exit_status) {
-    TerminalReport report{install_id, TerminalReport::Kind::kGone, exit_status, ""};
+    TerminalReport report{install_id, TerminalReport::Kind::kGone, exit_status, {}};
     if (event == RunEvent::kStarted) report.kind = TerminalReport::Kind::kStarted;
     if (event == RunEvent::kEnded) report.kind = TerminalReport::Kind::kScriptEnded;
     dispatch->MainAsync([weak, serial, report] {
@@ -120,7 +119,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
       [weak, install_id, program, serial](Timer&) {
         if (LinuxTerminal* self = weak.Get()) {
           self->Report(serial, {install_id, TerminalReport::Kind::kNotStarted, 0,
-                                program + ": the terminal did not start the run"});
+                                Status::Failure(StatusCode::kTerminalDidNotStartRun, program)});
         }
       });
   runs_[install_id] = std::move(run);
@@ -152,7 +151,7 @@ void LinuxTerminal::Report(std::uint64_t serial, TerminalReport report) {
         // Gone before it ever started: the terminal ran something, but not our
         // launcher to its first line.
         report.kind = TerminalReport::Kind::kNotStarted;
-        report.reason = "the terminal ended before the run started";
+        report.reason = Status::Failure(StatusCode::kTerminalEndedBeforeRun);
       }
       run.finished = true;
       if (run.start_timer) run.start_timer->Invalidate();

@@ -8,11 +8,18 @@ namespace {
 // xterm's own default is a bitmap font that Debian does not install and that
 // has neither Chinese nor the result line's check marks; an Xft monospace face
 // at a readable size shows both (fontconfig falls back to a CJK face).
-const std::array<TerminalRow, 8> kRows = {{
+//
+// GNOME Console (kgx) and Tilix are programs of one process per user: a later
+// start hands its command line to the running one, which opens the new window.
+// Both take the title option, and both then show the title the script itself
+// sets; Tilix shows it after its own name ("Tilix: <title>").
+const std::array<TerminalRow, 10> kRows = {{
     {"gnome-terminal", {"--title={title}"}, {}, "--"},
+    {"kgx", {"--title={title}"}, {}, "--"},
     {"konsole", {"-p", "tabtitle={title}"}, {}, "-e"},
     {"xfce4-terminal", {"--title={title}"}, {}, "-x"},
     {"mate-terminal", {"--title={title}"}, {}, "-x"},
+    {"tilix", {"--title={title}"}, {}, "-e"},
     {"kitty", {"--title", "{title}"}, {}, ""},
     {"alacritty", {"--title", "{title}"}, {}, "-e"},
     {"foot", {"--title={title}"}, {}, ""},

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -195,15 +196,12 @@ void QtApplication::Terminate() {
 
 QMessageBox* QtApplication::about_panel() const { return about_; }
 
-void QtApplication::OrderFrontStandardAboutPanel() {
+void QtApplication::OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) {
   if (!about_) {
     about_ = new QMessageBox();
     about_->setAttribute(Qt::WA_DeleteOnClose);
-    const QString name = QString::fromStdString(identity_.name);
-    about_->setWindowTitle(QStringLiteral("About ") + name);
     about_->setTextFormat(Qt::PlainText);
-    about_->setText(name);
-    about_->setInformativeText(QString::fromStdString(identity_.about_details));
+    about_->setText(QString::fromStdString(identity_.name));
     about_->setStandardButtons(QMessageBox::Ok);
     about_->setWindowModality(Qt::NonModal);
     if (images_ != nullptr) {
@@ -216,6 +214,10 @@ void QtApplication::OrderFrontStandardAboutPanel() {
       }
     }
   }
+  // Every text is the product's: Qt's own "OK" would not follow the language.
+  about_->setWindowTitle(QString::fromStdString(texts.title));
+  about_->setInformativeText(QString::fromStdString(texts.details));
+  about_->button(QMessageBox::Ok)->setText(QString::fromStdString(texts.button));
   about_->show();
   about_->raise();
   about_->activateWindow();

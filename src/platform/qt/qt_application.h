@@ -59,7 +59,7 @@ class QtApplication final : public Application {
   bool HasMenuBar() const override;
   void ActivateIgnoringOtherApps(bool flag) override;
   void Terminate() override;
-  void OrderFrontStandardAboutPanel() override;
+  void OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) override;
   std::unique_ptr<Window> CreateWindow(const WindowSpec& window_spec) override;
 
   // How windows made from now on paint their content (see QtWindow).

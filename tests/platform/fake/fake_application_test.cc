@@ -47,7 +47,7 @@ class RecordingContent : public ContentView {
 Menu AppMenu(FakeApplication& app, std::vector<std::string>* log,
              InstallerLanguage language = InstallerLanguage::kEn) {
   return AppDelegate::MakeMainMenu(language,
-                                   {.about = [&app] { app.OrderFrontStandardAboutPanel(); },
+                                   {.about = [&app] { app.OrderFrontStandardAboutPanel({}); },
                                     .uninstall = [log] { log->push_back("uninstall"); },
                                     .quit = [&app] { app.Terminate(); }});
 }
@@ -77,11 +77,12 @@ TEST(FakeApplicationTest, RecordsPolicyActivationAboutAndTerminate) {
   FakeApplication app;
   app.SetActivationPolicy(ActivationPolicy::kRegular);
   app.ActivateIgnoringOtherApps(true);
-  app.OrderFrontStandardAboutPanel();
+  app.OrderFrontStandardAboutPanel({"About", "Version 1", "OK"});
   app.Terminate();
   EXPECT_EQ(app.activation_policies(), (std::vector<ActivationPolicy>{ActivationPolicy::kRegular}));
   EXPECT_EQ(app.activations(), (std::vector<bool>{true}));
   EXPECT_EQ(app.about_count(), 1);
+  EXPECT_EQ(app.about_texts(), (AboutPanelTexts{"About", "Version 1", "OK"}));
   EXPECT_EQ(app.terminate_count(), 1);
 }
 

@@ -151,7 +151,8 @@ TEST_F(LinuxTerminalTest, TerminalThatNeverRunsTheLauncherIsNotStartedAfterTenSe
   loop_.Advance(0.2);
   loop_.RunMainQueue();
   ASSERT_EQ(Kinds(), (std::vector<Kind>{Kind::kNotStarted}));
-  EXPECT_NE(reports_[0].reason.find("/usr/bin/xterm"), std::string::npos);
+  EXPECT_EQ(reports_[0].reason,
+            Status::Failure(StatusCode::kTerminalDidNotStartRun, "/usr/bin/xterm"));
   // Its channel is gone with it.
   std::error_code ignored;
   EXPECT_TRUE(std::filesystem::is_empty(runtime_.path(), ignored));
@@ -163,7 +164,7 @@ TEST_F(LinuxTerminalTest, NoTerminalFailsAtOnceLeavingNothing) {
   LinuxTerminal terminal(loop_, loop_, options);
   const Status status = terminal.Open(Run("exit 0"), Recorder());
   EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("TERMINAL"), std::string::npos);
+  EXPECT_EQ(status.code(), StatusCode::kNoTerminal);
   EXPECT_TRUE(program_.command_lines().empty());
   std::error_code ignored;
   EXPECT_TRUE(std::filesystem::is_empty(runtime_.path(), ignored));

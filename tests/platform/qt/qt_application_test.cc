@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -126,10 +127,14 @@ class QtApplicationTest : public ::testing::Test {
   // The installer's main menu; its uninstall item writes "uninstall" to the
   // delegate's log.
   Menu AppMenu() {
-    return AppDelegate::MakeMainMenu(InstallerLanguage::kEn,
-                                     {.about = [this] { app_.OrderFrontStandardAboutPanel(); },
-                                      .uninstall = [this] { delegate_.log.push_back("uninstall"); },
-                                      .quit = [this] { app_.Terminate(); }});
+    return AppDelegate::MakeMainMenu(
+        InstallerLanguage::kEn,
+        {.about =
+             [this] {
+               app_.OrderFrontStandardAboutPanel(InstallerAboutPanel(InstallerLanguage::kEn));
+             },
+         .uninstall = [this] { delegate_.log.push_back("uninstall"); },
+         .quit = [this] { app_.Terminate(); }});
   }
 
   QtImageLibrary images_;
@@ -228,16 +233,37 @@ TEST_F(QtApplicationTest, RightClickAndF10OpenTheMenu) {
   app_.popup_menu()->hide();
 }
 
-TEST_F(QtApplicationTest, AboutPanelShowsIconNameVersionAndCopyright) {
-  app_.OrderFrontStandardAboutPanel();
-  app_.OrderFrontStandardAboutPanel();  // one panel, brought to the front again
-  QMessageBox* about = app_.about_panel();
-  ASSERT_NE(about, nullptr);
-  EXPECT_EQ(about->text(), "Zelvo Installer");
-  EXPECT_EQ(about->informativeText(), QString("Version %1\n© 2026 Zelvo").arg(ZELVO_VERSION));
-  EXPECT_FALSE(about->iconPixmap().isNull());
-  EXPECT_FALSE(about->isModal());
-  about->close();
+// Every text on the panel is the one the product gives, in its language; shown
+// again, the one panel takes the new language's texts.
+TEST_F(QtApplicationTest, AboutPanelShowsIconNameAndTheProductsTexts) {
+  struct Case {
+    InstallerLanguage language;
+    const char* title;
+    QString details;
+    const char* button;
+  };
+  const Case cases[] = {
+      {InstallerLanguage::kEn, "About Zelvo Installer",
+       QString("Version %1\n© 2026 Zelvo").arg(ZELVO_VERSION), "OK"},
+      {InstallerLanguage::kZh, "关于 Zelvo Installer",
+       QString("版本 %1\n© 2026 Zelvo").arg(ZELVO_VERSION), "确定"},
+  };
+  QMessageBox* first = nullptr;
+  for (const Case& c : cases) {
+    app_.OrderFrontStandardAboutPanel(InstallerAboutPanel(c.language));
+    QMessageBox* about = app_.about_panel();
+    ASSERT_NE(about, nullptr);
+    if (first == nullptr) first = about;
+    EXPECT_EQ(about, first);  // one panel, brought to the front again
+    EXPECT_EQ(about->windowTitle(), QString(c.title));
+    EXPECT_EQ(about->text(), "Zelvo Installer");
+    EXPECT_EQ(about->informativeText(), c.details);
+    ASSERT_EQ(about->buttons().size(), 1);
+    EXPECT_EQ(about->buttons()[0]->text(), QString(c.button));
+    EXPECT_FALSE(about->iconPixmap().isNull());
+    EXPECT_FALSE(about->isModal());
+  }
+  first->close();
 }
 
 TEST_F(QtApplicationTest, ClosingTheLastWindowAsksTheDelegate) {
