@@ -64,6 +64,24 @@ def status_file(install_id):
     return "/tmp/%s.status" % install_id
 
 
+def launcher_waits_for_the_user():
+    """Whether a run's launcher has done all it does once its installer is gone
+    and now only keeps the window open: its `sleep 3600` is running."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if f.read().split(b"\0")[:2] != [b"sleep", b"3600"]:
+                    continue
+            with open("/proc/%s/stat" % pid) as f:
+                parent = f.read().rsplit(")", 1)[1].split()[1]
+            with open("/proc/%s/cmdline" % parent, "rb") as f:
+                if f.read().split(b"\0")[1].endswith(b"/launcher"):
+                    return True
+        except (OSError, IndexError):
+            continue
+    return False
+
+
 # --- quit right after Install ---
 
 def case_quit_right_after_install(s):
@@ -119,8 +137,8 @@ def after_the_app(s, install_id, gate):
     check(install_id in s.terminal_windows().values(), "the run's window closed")
     with open(gate, "w"):
         pass
-    wait_for("the script to end", lambda: not os.path.lexists("/tmp/%s.command" % install_id))
-    wait_for("the result nobody reads to go", lambda: not run_files(install_id), timeout=10)
+    wait_for("the launcher to be done with the run", launcher_waits_for_the_user)
+    check(not run_files(install_id), "left behind: %r" % run_files(install_id))
     check(not s.leftovers(), "left behind: %r" % sorted(s.leftovers()))
     check(install_id in s.terminal_windows().values(), "the run's window closed")
 
@@ -225,8 +243,10 @@ def case_shell_status_decides_without_a_result(s):
     s.start_display()
     s.start_server("#!/bin/bash\n" + OWN_STATUS_FILE +
                    "rm -f -- \"$f\" && mkdir -- \"$f\" || exit 98\n"
-                   # Gone again once the run has been judged.
-                   "( sleep 4; rmdir -- \"$f\" ) >/dev/null 2>&1 &\n"
+                   # Gone again once the run has been judged (also when its
+                   # window has closed by then).
+                   "setsid sh -c 'sleep 3; rmdir -- \"$1\"' sh \"$f\" "
+                   "</dev/null >/dev/null 2>&1 &\n"
                    "echo ran > '%s'\n"
                    "exit 0\n" % marker)
     window = s.launch()
