@@ -41,8 +41,10 @@ IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
 # The second's own name, or the unforeseeable one a run gets when that is taken.
 INSTALL_ID = re.compile(r"zelvo-install-\d+(?:-[a-z0-9]{16})?")
-# What the harness itself makes in /tmp (the sessions' roots, throwaway users).
-HARNESS_PREFIX = "zelvo-e2e-"
+# What the app makes in /tmp and its runtime directory: a run's files (and the
+# script's auxiliary name while it is written) and run channels. The tests' own
+# directories there (zelvo-e2e-*, zelvo-platform-e2e-*, zelvo-demo-*) are not.
+APP_ENTRY = re.compile(r"^\.?zelvo-(install|run)-")
 # Terminals whose windows belong to a server on the session bus.
 SESSION_BUS_TERMINALS = ("gnome-terminal",)
 SKIP = 77  # CTest's SKIP_RETURN_CODE
@@ -231,13 +233,12 @@ class Session:
             names = os.listdir(directory)
         except OSError:
             return []
-        return [os.path.join(directory, name) for name in names
-                if name.startswith("zelvo-") and not name.startswith(HARNESS_PREFIX)]
+        return [os.path.join(directory, name) for name in names if APP_ENTRY.match(name)]
 
     def leftovers(self):
-        """The app's entries named zelvo-* in /tmp and the runtime directory
-        (`find /tmp $XDG_RUNTIME_DIR -name 'zelvo-*'`, top level: everything the
-        app makes is there), less what the test planted."""
+        """The app's entries in /tmp and the runtime directory (`find /tmp
+        $XDG_RUNTIME_DIR -name 'zelvo-*'` less the tests' own directories; top
+        level: everything the app makes is there), less what the test planted."""
         found = set(self._zelvo_entries(self.runtime))
         for path in self._zelvo_entries("/tmp"):
             if path in self.tmp_before:
