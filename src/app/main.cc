@@ -27,7 +27,8 @@
 int main(int argc, char** argv) {
   using namespace zelvo;
   // Before any thread starts: ended by SIGTERM (or SIGINT, SIGHUP) while the
-  // uninstall runs an outside tool, the process ends that tool's group first.
+  // uninstall runs an outside tool, the process ends that tool's group first,
+  // and removes a run's files and channel (ExitCleanup).
   ShellRunner::EndRunningProgramsWithTheProcess();
   // The heap the first frame will fill is taken now, before anything grows it,
   // and made ready on another core once Qt has started (see below).

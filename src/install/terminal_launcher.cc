@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <random>
 #include <utility>
 
 #include "build_config.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr unsigned kStatusFileMode = 0600;
 constexpr unsigned kScriptMode = 0755;
 constexpr unsigned kStickyBit = 01000;
+// The second's own name, then names nobody can foresee.
+constexpr int kNameAttempts = 4;
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -144,46 +148,78 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
 std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop,
                                                                  TerminalListener listener) {
   const std::string command = InstallCommandForBuild(l);
-  const std::string install_id = InstallID(desktop.clock().SecondsSince1970());
-  const std::string script_path = ScriptPath(desktop.temp_directory(), install_id);
-  const std::string status_path = StatusPath(desktop.temp_directory(), install_id);
-  const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
+  const std::string& temp_dir = desktop.temp_directory();
   FileSystem& fs = desktop.file_system();
 
   // Everything below relies on the sticky bit: without it another user could
   // rename their own file onto either path after we made ours.
-  Status status = CheckTempDirectory(fs, desktop.temp_directory());
+  Status status = CheckTempDirectory(fs, temp_dir);
   if (!status.ok()) {
     ShowFailure(l, desktop, status, command);
     return std::nullopt;
   }
-  // The status file is ours before the script exists: made afresh, it cannot be
-  // a planted link or a forged result, and in a sticky directory nobody else can
-  // swap it; the script's ">" then writes into this very file.
-  FileInfo created;
-  status = fs.CreateExclusive(status_path, kStatusFileMode, &created);
-  if (!status.ok()) {
-    ShowFailure(l, desktop, status, command);
-    return std::nullopt;
+
+  const std::string second_id = InstallID(desktop.clock().SecondsSince1970());
+  auto taken = [&](const std::string& path) {
+    return fs.GetInfo(path, FollowLinks::kNo).kind != FileKind::kNone;
+  };
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    // The second's own name while it is free; else one nobody can foresee.
+    const std::string install_id =
+        attempt == 0 ? second_id : second_id + "-" + UnpredictableSuffix();
+    const std::string script_path = ScriptPath(temp_dir, install_id);
+    const std::string status_path = StatusPath(temp_dir, install_id);
+    if (taken(status_path) || taken(script_path)) continue;
+    auto leftovers = std::make_shared<Leftovers>();
+    leftovers->emplace_back(status_path, ExitCleanup::Kind::kFile);
+    leftovers->emplace_back(script_path, ExitCleanup::Kind::kFile);
+
+    // The status file is ours before the script exists: made afresh, it cannot
+    // be a planted link or a forged result, and in a sticky directory nobody
+    // else can swap it; the script's ">" then writes into this very file.
+    FileInfo created;
+    status = fs.CreateExclusive(status_path, kStatusFileMode, &created);
+    if (!status.ok()) {
+      if (taken(status_path)) continue;  // made by someone else just now
+      break;
+    }
+    const std::string script = ScriptText(install_id, SingleQuote(status_path), command, l);
+    status = fs.WriteFileAtomically(script_path, script);
+    if (status.ok()) {
+      status = fs.SetPermissions(script_path, kScriptMode);
+      if (!status.ok()) fs.Remove(script_path);
+    }
+    if (!status.ok()) {
+      fs.Remove(status_path);
+      // Something another user made at the script path just now stays in the
+      // way; another name goes round it.
+      if (taken(script_path)) continue;
+      break;
+    }
+    status = desktop.terminal().Open(TerminalRun{install_id, script_path, status_path},
+                                     std::move(listener));
+    if (!status.ok()) {
+      fs.Remove(script_path);
+      fs.Remove(status_path);
+      break;
+    }
+    return Handle{StatusFile{status_path, created.identity}, install_id, std::move(leftovers)};
   }
-  status = fs.WriteFileAtomically(script_path, script);
   if (status.ok()) {
-    status = fs.SetPermissions(script_path, kScriptMode);
-    if (!status.ok()) fs.Remove(script_path);
+    status = Status::Failure(StatusCode::kRunNamesTaken, temp_dir);
   }
-  if (!status.ok()) {
-    fs.Remove(status_path);
-    ShowFailure(l, desktop, status, command);
-    return std::nullopt;
+  ShowFailure(l, desktop, status, command);
+  return std::nullopt;
+}
+
+std::string TerminalLauncher::UnpredictableSuffix() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 16; ++i) {
+    suffix += kAlphabet[std::uniform_int_distribution<int>(0, 35)(random)];
   }
-  status = desktop.terminal().Open(TerminalRun{install_id, script_path}, std::move(listener));
-  if (!status.ok()) {
-    fs.Remove(script_path);
-    fs.Remove(status_path);
-    ShowFailure(l, desktop, status, command);
-    return std::nullopt;
-  }
-  return Handle{StatusFile{status_path, created.identity}, install_id};
+  return suffix;
 }
 
 Status TerminalLauncher::CheckTempDirectory(FileSystem& fs, const std::string& temp_dir) {
@@ -234,8 +270,8 @@ void TerminalLauncher::RemoveScript(FileSystem& fs, const std::string& temp_dir,
 }
 
 void TerminalLauncher::CloseWindow(const std::string& install_id, Desktop& desktop) {
-  desktop.terminal().Close(
-      TerminalRun{install_id, ScriptPath(desktop.temp_directory(), install_id)});
+  desktop.terminal().Close(TerminalRun{install_id, ScriptPath(desktop.temp_directory(), install_id),
+                                       StatusPath(desktop.temp_directory(), install_id)});
 }
 
 }  // namespace zelvo

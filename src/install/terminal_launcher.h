@@ -1,12 +1,15 @@
 #ifndef ZELVO_INSTALL_TERMINAL_LAUNCHER_H_
 #define ZELVO_INSTALL_TERMINAL_LAUNCHER_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "install/status_file.h"
 #include "l10n/l10n.h"
+#include "platform/exit_cleanup.h"
 #include "platform/status.h"
 #include "platform/terminal.h"
 
@@ -21,17 +24,26 @@ struct Desktop;
 // file beside it. Also closes that terminal window afterwards. Stateless: static
 // operations only. Main thread only (Launch shows a modal alert).
 //
-// Files of a run, for the install ID zelvo-install-1734230400 in /tmp:
+// Files of a run, for the install ID zelvo-install-1734230400 in /tmp (or, when
+// a file of that name is there already, zelvo-install-1734230400-<16 random
+// lower-case letters and digits>):
 //   /tmp/zelvo-install-1734230400.command  the script, mode 0755; it deletes itself
 //   /tmp/zelvo-install-1734230400.status   created empty by Launch (mode 0600); the
 //                                          script writes "<status>\n" into it
 class TerminalLauncher {
  public:
   // The result of a successful launch. The caller owns it.
+  // The run's status file and script, remembered for removal should the
+  // process end (ExitCleanup) for as long as a copy of the handle holds them.
+  using Leftovers = std::vector<ExitCleanup::Entry>;
   struct Handle {
     StatusFile status_file;
     std::string install_id;
-    bool operator==(const Handle&) const = default;
+    std::shared_ptr<Leftovers> leftovers;
+    // The run it names; `leftovers` is not part of it.
+    bool operator==(const Handle& other) const {
+      return status_file == other.status_file && install_id == other.install_id;
+    }
   };
 
   TerminalLauncher() = delete;
@@ -88,6 +100,10 @@ class TerminalLauncher {
   // "zelvo-install-" + the whole seconds since 1970, truncated toward zero.
   static std::string InstallID(double seconds_since_1970);
 
+  // 16 lower-case letters and digits from the system's random source: what a
+  // run's name gets after InstallID's when that name is taken.
+  static std::string UnpredictableSuffix();
+
   // <temp_dir>/<install_id>.command and <temp_dir>/<install_id>.status.
   static std::string ScriptPath(std::string_view temp_dir, std::string_view install_id);
   static std::string StatusPath(std::string_view temp_dir, std::string_view install_id);
@@ -105,16 +121,21 @@ class TerminalLauncher {
 
   // Prepares and starts a run, using the desktop's clock, file system, terminal,
   // alerts and temporary directory. In order: checks the temp directory
-  // (CheckTempDirectory); creates the status file afresh (empty, exclusive, not
-  // through a link, mode 0600) and remembers which file it is; writes the script
-  // under a random auxiliary name and renames it onto the script path; sets it to
-  // 0755 without following a link; asks the terminal to open the run, telling
-  // `listener` how it goes, and returns the handle.
-  // A temp directory that fails the check, anything already at the status path,
-  // any failing step, or a terminal that cannot be started (none installed),
-  // removes what this launch made, shows the failure alert (title, the error and
-  // the install command to run by hand, one "Got it" button) and returns
-  // nullopt. A failed check makes nothing and starts nothing.
+  // (CheckTempDirectory); picks the install ID: InstallID of the clock's second
+  // when nothing stands at either of its paths, else that ID + "-" +
+  // UnpredictableSuffix() (up to three of them); creates the status file afresh
+  // (empty, exclusive, not through a link, mode 0600) and remembers which file
+  // it is; writes the script under a random auxiliary name and renames it onto
+  // the script path; sets it to 0755 without following a link; asks the
+  // terminal to open the run, telling `listener` how it goes, and returns the
+  // handle. Something made at either path by someone else between the look and
+  // the making moves the run to the next name too; nothing found at a path is
+  // ever touched.
+  // A temp directory that fails the check, any other failing step, every name
+  // taken, or a terminal that cannot be started (none installed), removes what
+  // this launch made, shows the failure alert (title, the error and the install
+  // command to run by hand, one "Got it" button) and returns nullopt. A failed
+  // check makes nothing and starts nothing.
   static std::optional<Handle> Launch(const L10n& l, Desktop& desktop,
                                       TerminalListener listener = nullptr);
 

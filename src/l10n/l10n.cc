@@ -147,6 +147,9 @@ std::string L10n::Reason(const Status& status) const {
           "No terminal program found (set $TERMINAL, or install x-terminal-emulator or xterm)");
     case StatusCode::kTerminalDidNotStartRun:
       return subject + Pick(": 终端没有开始运行安装", ": the terminal did not start the run");
+    case StatusCode::kRunNamesTaken:
+      return subject +
+             Pick(": 安装文件可用的名称都已被占用", ": Every name for the run's files is taken");
     case StatusCode::kTerminalEndedBeforeRun:
       return Pick("终端在安装开始运行前就已结束", "the terminal ended before the run started");
   }

@@ -19,6 +19,7 @@ enum class StatusCode {
   kNoTerminal,               // nothing
   kTerminalDidNotStartRun,   // subject: the terminal program
   kTerminalEndedBeforeRun,   // nothing
+  kRunNamesTaken,            // subject: the directory the run's files go into
 };
 
 // The one error convention of the core: an operation that can fail returns a

@@ -9,10 +9,12 @@
 namespace zelvo {
 
 // One install run as the terminal sees it: the script that a new terminal
-// window runs, and the run's ID, which titles the window.
+// window runs, the run's ID, which titles the window, and the status file the
+// script writes (which a terminal that outlives the installer may remove).
 struct TerminalRun {
   std::string install_id;
   std::string script_path;
+  std::string status_path;
   bool operator==(const TerminalRun&) const = default;
 };
 

@@ -2,6 +2,7 @@
 // carry, and the polling of a run's status file.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -117,6 +118,8 @@ void InstallerView::TriggerInstall() {
   current_install_id_ = handle->install_id;
   const StatusFile status_file = handle->status_file;
   current_status_file_ = status_file;
+  run_end_ = {};
+  run_leftovers_ = handle->leftovers;
   Animate(view::Animation::EaseInOut(0.25),
           [&] { install_state_ = InstallState::Installing(status_file.path); });
   StartPolling(status_file);
@@ -148,9 +151,15 @@ void InstallerView::StartPolling(const StatusFile& status_file) {
         timer.Invalidate();
         const int64_t code = check.exit_code;
         dispatch->MainAsync([weak, code] {
-          if (InstallerView* self = weak.Get()) self->FinishRun(code);
+          if (InstallerView* self = weak.Get()) self->OnStatusFound(code);
         });
       });
+}
+
+void InstallerView::OnStatusFound(int64_t exit_code) {
+  if (!install_state_.is_installing()) return;
+  run_end_.status_file_code = exit_code;
+  DecideRun();
 }
 
 void InstallerView::OnTerminalReport(const TerminalReport& report) {
@@ -161,20 +170,35 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
     return;
   }
   FileSystem& fs = desktop_.file_system();
+  // A tick that stopped the poll has read and removed the file, and its
+  // finding is queued: the decision waits for it.
+  const bool tick_queued = poll_timer_ && !poll_timer_->IsValid() && !run_end_.status_file_code;
   switch (report.kind) {
     case TerminalReport::Kind::kStarted:
+      run_end_.reports_end = true;
       return;
     case TerminalReport::Kind::kScriptEnded:
     case TerminalReport::Kind::kGone: {
       if (report.kind == TerminalReport::Kind::kGone) {
         TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
+        run_end_.gone = true;
+      } else {
+        run_end_.shell_code = report.exit_status;
       }
-      // A tick that stopped the poll has read and removed the file, and its
-      // outcome is queued: that decides.
-      if (poll_timer_ && !poll_timer_->IsValid()) return;
-      // The same decision as a poll tick, taken now; a run that ended without
-      // writing a result (closed, killed, a full /tmp) counts as failed.
-      FinishRun(CheckStatusFileAfterRunEnded(fs, *current_status_file_).exit_code);
+      if (tick_queued) return;
+      if (poll_timer_) poll_timer_->Invalidate();
+      if (!run_end_.status_file_code) {
+        const StatusCheck check = CheckStatusFile(fs, *current_status_file_);
+        if (check.outcome == StatusCheck::kFinished) {
+          run_end_.status_file_code = check.exit_code;
+        } else {
+          // No result: our file goes. Without the shell's status either (it
+          // went without saying: closed, killed), the run counts as failed.
+          const int64_t none = CheckStatusFileAfterRunEnded(fs, *current_status_file_).exit_code;
+          if (!run_end_.shell_code) run_end_.status_file_code = none;
+        }
+      }
+      DecideRun();
       return;
     }
     case TerminalReport::Kind::kNotStarted: {
@@ -182,6 +206,7 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       // Nothing ran: the launch's status file (found by its identity) goes, and the script.
       CheckStatusFileAfterRunEnded(fs, *current_status_file_);
       TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
+      run_leftovers_.reset();
       Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
       TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, report.reason);
       return;
@@ -189,10 +214,33 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
   }
 }
 
+void InstallerView::DecideRun() {
+  if (run_end_.shell_code) {
+    // The shell's own exit status: a result the script could not write (a
+    // full /tmp), or one something else wrote into its file, does not stand
+    // against it.
+    const int shell = *run_end_.shell_code;
+    if (run_end_.status_file_code && *run_end_.status_file_code != shell) {
+      std::fprintf(stderr,
+                   "zelvo-installer: %s: the status file says %lld, the shell's exit status is "
+                   "%d; the shell's counts\n",
+                   current_install_id_ ? current_install_id_->c_str() : "",
+                   static_cast<long long>(*run_end_.status_file_code), shell);
+    }
+    FinishRun(shell);
+    return;
+  }
+  if (!run_end_.status_file_code) return;
+  // The terminal will still say how the script ended: that decides.
+  if (run_end_.reports_end && !run_end_.gone) return;
+  FinishRun(*run_end_.status_file_code);
+}
+
 void InstallerView::FinishRun(int64_t exit_code) {
-  // A poll tick and the terminal's report may both find the result.
   if (!install_state_.is_installing()) return;
   if (poll_timer_) poll_timer_->Invalidate();
+  // The status file is read and gone; the script removes itself.
+  run_leftovers_.reset();
   Animate(view::Animation::EaseInOut(0.3), [&] {
     install_state_ = exit_code == 0 ? InstallState::Succeeded() : InstallState::Failed(exit_code);
   });

@@ -8,6 +8,7 @@
 
 #include "install/install_state.h"
 #include "install/status_file.h"
+#include "install/terminal_launcher.h"
 #include "l10n/installer_language.h"
 #include "l10n/l10n.h"
 #include "platform/desktop.h"
@@ -101,11 +102,14 @@ class InstallerView {
   void Quit();
   void Retry();
   void StartPolling(const StatusFile& status_file);
-  // The outcome a poll tick found, run from the main queue.
-  void FinishRun(int64_t exit_code);
-  // What the terminal says of a run: its end decides it at once, a run that
-  // never started goes back to the install form with the launch alert.
+  // The result a poll tick read from the status file, run from the main queue.
+  void OnStatusFound(int64_t exit_code);
+  // What the terminal says of a run: the script's end decides it at once, a
+  // run that never started goes back to the install form with the launch alert.
   void OnTerminalReport(const TerminalReport& report);
+  // Ends the run when what is known of it suffices (see RunEnd).
+  void DecideRun();
+  void FinishRun(int64_t exit_code);
 
   // The language toggle (language_toggle.cc).
   view::Node LanguageToggle();
@@ -128,6 +132,19 @@ class InstallerView {
   std::shared_ptr<Timer> poll_timer_;
   std::optional<std::string> current_install_id_;
   std::optional<StatusFile> current_status_file_;  // of current_install_id_
+  // What is known of the current run's end. Where the terminal reports the
+  // script's end (it said the run started), the shell's own exit status decides
+  // and the status file only when the shell's is missing (the run's shell went
+  // without saying); elsewhere the status file alone decides.
+  struct RunEnd {
+    bool reports_end = false;                 // the terminal said the run started
+    bool gone = false;                        // the run's shell is gone
+    std::optional<int64_t> status_file_code;  // read (and removed) by a tick or a report
+    std::optional<int> shell_code;            // the script's exit status, from the terminal
+  };
+  RunEnd run_end_;
+  // The current run's files, removed should the process end before the run.
+  std::shared_ptr<TerminalLauncher::Leftovers> run_leftovers_;
   // The poll timer and the work it queues hold the view through this. Last, so
   // it is cut first.
   WeakAnchor<InstallerView> anchor_{this};

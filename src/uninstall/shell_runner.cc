@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/exit_cleanup.h"
+
 extern char** environ;
 
 namespace zelvo {
@@ -61,9 +63,10 @@ int Register(pid_t group) {
   return -1;
 }
 
-// The handler of kEndingSignals: ends every registered group, then ends the
-// process as the signal would have. Async-signal-safe: atomics, clock_gettime,
-// kill, sigaction and raise only.
+// The handler of kEndingSignals: ends every registered group, removes what the
+// process must not leave behind (ExitCleanup), then ends the process as the
+// signal would have. Async-signal-safe: atomics, clock_gettime, kill, unlink,
+// rmdir, sigaction and raise only.
 void EndRunningGroups(int signo) {
   const int saved_errno = errno;
   g_ending.store(true);
@@ -80,6 +83,7 @@ void EndRunningGroups(int signo) {
     const pid_t group = slot.load();
     if (group > 0) kill(-group, SIGKILL);
   }
+  ExitCleanup::RemoveAllNow();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;

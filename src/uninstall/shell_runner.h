@@ -44,10 +44,11 @@ class ShellRunner {
 
   // Makes SIGTERM, SIGINT and SIGHUP, where they still have their default
   // action, first end (SIGKILL) the process group of every program Run() has
-  // running, then end the process as before (the default action, so the exit
-  // status tells the signal). Once such a signal has arrived, Run() starts
-  // nothing more and reaps nothing more. Up to 8 programs running at once are
-  // covered. Call once, early in main(), before other threads start.
+  // running and remove what ExitCleanup remembers, then end the process as
+  // before (the default action, so the exit status tells the signal). Once
+  // such a signal has arrived, Run() starts nothing more and reaps nothing
+  // more. Up to 8 programs running at once are covered. Call once, early in main(), before other
+  // threads start.
   static void EndRunningProgramsWithTheProcess();
 };
 

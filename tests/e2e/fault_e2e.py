@@ -291,24 +291,26 @@ def forge_as(user, path, data):
 #        remote script's exit code, the state shown before the script ends, the
 #        state shown in the end (None: the run never ends), whether it needs a
 #        throwaway user)
+# The terminal reports the script's own exit status: that decides, whatever the
+# file holds by then; the file's content counts only where the shell's status
+# is missing. So nothing done to the file ends the run early, and nothing in it
+# turns a failure into success.
 TAMPERING = {
-    # Taken away: nothing to judge. The script's ">" then makes a new file at
-    # the path, which is not the launch's: no result, however it reads, and it
-    # stays where it is. The run has ended without a result: failed (129).
-    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, "failed(129)", False),
+    # Taken away: no result in the file. The script's ">" then makes a new file
+    # at the path, which is not the launch's and stays where it is. The shell's
+    # own status decides.
+    "moved_away": (lambda s, p, u: move_away(s, p), 0, None, "succeeded", False),
     # Taken over by another user once the app's own file is gone: their "0" is
-    # no result either.
+    # no result; the script's 5 stands.
     "taken_over": (lambda s, p, u: (move_away(s, p), forge_as(u, p, b"0\\n")), 5, None,
-                   "failed(129)", True),
-    # Whole (ends with a line feed) but not a number: unreadable, -1 at once,
-    # and the script's later "0" changes nothing.
-    "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 0, "failed(-1)",
-                     "failed(-1)", False),
-    "garbled_number": (lambda s, p, u: overwrite(p, b"0 junk\n"), 0, "failed(-1)",
-                       "failed(-1)", False),
+                   "failed(5)", True),
+    # Whole (ends with a line feed) but not a number: unreadable, which the
+    # shell's status then overrules, either way.
+    "garbled_text": (lambda s, p, u: overwrite(p, b"abc\n"), 4, None, "failed(4)", False),
+    "garbled_number": (lambda s, p, u: overwrite(p, b"0 junk\n"), 0, None, "succeeded", False),
     # Past the size limit, although its trimmed text would read 0.
-    "huge": (lambda s, p, u: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 0,
-             "failed(-1)", "failed(-1)", False),
+    "huge": (lambda s, p, u: overwrite(p, b"0" + b" " * (1 << 20) + b"\n"), 6, None,
+             "failed(6)", False),
     # A "0" without its line feed is not yet a status.
     "partial_zero": (lambda s, p, u: overwrite(p, b"0"), 7, None, "failed(7)", False),
 }
@@ -346,8 +348,10 @@ def status_tampered(s, user, variant):
     let_ticks_pass(3)
     states = s.shown.states(mark)
     check(states == [final], "forms announced after the tampering: %r" % states)
-    check("succeeded" not in s.shown.states(), "success was shown")
+    if final != "succeeded":
+        check("succeeded" not in s.shown.states(), "success was shown")
     if foreign:
+        s.planted.add(status_path)  # not the app's: it stays
         # What stands at the path is not the app's: it was left alone.
         now = os.lstat(status_path)
         check((now.st_ino, now.st_uid) == (standing.st_ino, standing.st_uid),

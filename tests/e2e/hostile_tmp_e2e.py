@@ -10,15 +10,16 @@ another (throwaway) user. The app runs as the test's user, or as a throwaway
 user of its own, where the sticky /tmp stops it from replacing other users'
 entries.
 
-After the press, whatever happens:
+After the press, whatever was planted:
+- the run goes ahead, without an alert, under a name nobody could foresee
+  (zelvo-install-<seconds>-<16 random letters and digits>), which its terminal
+  shows as its title;
 - the victim keeps its bytes, mode, owner and inode, and no file is made
   through a link;
-- success is never shown: the served script fails with code 3, so a run that
-  goes ahead must end as failed(3);
-- a refused run shows the launch alert, naming the entry in the way and the
-  command to run by hand, and the state stays idle (also on a second press);
-- the entries the app could not own are exactly as planted, and nothing the app
-  made is left in /tmp.
+- success is never shown: the served script fails with code 3, so the run
+  must end as failed(3);
+- every planted entry is exactly as planted, and nothing the app made is left
+  in /tmp.
 Whatever fails, also on CTest's timeout, the planted entries and the throwaway
 users are removed.
 
@@ -55,14 +56,10 @@ SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 SECONDS_BEFORE = 1
 SECONDS_AFTER = 30
 SCRIPT_EXIT = 3
-REFUSED_PRESSES = 2
-LAUNCH_ALERT = "Failed to launch Terminal"
-INSTALL_COMMAND = ("INSTALL_SCRIPT=\"$(curl --proto '=https' -fsSL "
-                   "'https://localhost:7443/zelvo/install-zelvo-app-dov.sh')\" && "
-                   "bash <(printf '%s\\n' \"$INSTALL_SCRIPT\")")
 VICTIM_TEXT = b"the victim's own line\nmust stay as it is\n"
 VICTIM_MODE = 0o640
-RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
+RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)(?:-[a-z0-9]{16})?\.(status|command)(\..*)?$")
+FALLBACK_ID = re.compile(r"zelvo-install-(\d+)-[a-z0-9]{16}")
 
 # kind: "link" (to the victim), "hardlink" (to the victim; only the app's own
 # user, as fs.protected_hardlinks may forbid others), "zero" (a regular file
@@ -70,35 +67,31 @@ RUN_ENTRY = re.compile(r"^\.?zelvo-install-(-?\d+)\.(status|command)(\..*)?$")
 # that does not exist yet, beside the victim: a careless writer would make it).
 # where: the paths planted at every second. planter: "app" (the app's own user)
 # or "other" (a throwaway user). app: "test" (the test's own user, root in CI) or
-# "user" (a throwaway user). expect: "refused" (launch alert, state idle) or
-# "runs" (the run goes ahead and ends as failed(SCRIPT_EXIT)).
-Case = collections.namedtuple("Case", "kind where planter app expect")
+# "user" (a throwaway user).
+Case = collections.namedtuple("Case", "kind where planter app")
 BOTH = ("status", "command")
 
 CASES = {
-    # Anything at the status path: the status file cannot be made afresh.
-    "own_links_at_both": Case("link", BOTH, "app", "test", "refused"),
-    "own_zeros_at_both": Case("zero", BOTH, "app", "test", "refused"),
-    "own_links_at_status": Case("link", ("status",), "app", "test", "refused"),
-    "own_hardlinks_at_both": Case("hardlink", BOTH, "app", "test", "refused"),
-    "other_links_at_both": Case("link", BOTH, "other", "test", "refused"),
-    "other_zeros_at_both": Case("zero", BOTH, "other", "test", "refused"),
-    "other_zeros_at_both_user_app": Case("zero", BOTH, "other", "user", "refused"),
-    "other_dangling_links_at_both": Case("dangling", BOTH, "other", "test", "refused"),
-    # Only the script path: the script replaces the entry without following it
-    # where the app may replace it (its own, or any as root)...
-    "own_link_at_script": Case("link", ("command",), "app", "test", "runs"),
-    "own_zero_at_script": Case("zero", ("command",), "app", "test", "runs"),
-    "own_hardlink_at_script": Case("hardlink", ("command",), "app", "test", "runs"),
-    "own_dangling_link_at_script": Case("dangling", ("command",), "app", "test", "runs"),
-    "own_zero_at_script_user_app": Case("zero", ("command",), "app", "user", "runs"),
-    "other_link_at_script": Case("link", ("command",), "other", "test", "runs"),
-    "other_zero_at_script": Case("zero", ("command",), "other", "test", "runs"),
-    # ...and refuses where the sticky /tmp keeps another user's entry, or where
-    # nothing may replace it.
-    "other_dirs_at_script": Case("dir", ("command",), "other", "test", "refused"),
-    "other_link_at_script_user_app": Case("link", ("command",), "other", "user", "refused"),
-    "other_zero_at_script_user_app": Case("zero", ("command",), "other", "user", "refused"),
+    # Anything at the status path...
+    "own_links_at_both": Case("link", BOTH, "app", "test"),
+    "own_zeros_at_both": Case("zero", BOTH, "app", "test"),
+    "own_links_at_status": Case("link", ("status",), "app", "test"),
+    "own_hardlinks_at_both": Case("hardlink", BOTH, "app", "test"),
+    "other_links_at_both": Case("link", BOTH, "other", "test"),
+    "other_zeros_at_both": Case("zero", BOTH, "other", "test"),
+    "other_zeros_at_both_user_app": Case("zero", BOTH, "other", "user"),
+    "other_dangling_links_at_both": Case("dangling", BOTH, "other", "test"),
+    # ...or only at the script path, also where the app could replace it.
+    "own_link_at_script": Case("link", ("command",), "app", "test"),
+    "own_zero_at_script": Case("zero", ("command",), "app", "test"),
+    "own_hardlink_at_script": Case("hardlink", ("command",), "app", "test"),
+    "own_dangling_link_at_script": Case("dangling", ("command",), "app", "test"),
+    "own_zero_at_script_user_app": Case("zero", ("command",), "app", "user"),
+    "other_link_at_script": Case("link", ("command",), "other", "test"),
+    "other_zero_at_script": Case("zero", ("command",), "other", "test"),
+    "other_dirs_at_script": Case("dir", ("command",), "other", "test"),
+    "other_link_at_script_user_app": Case("link", ("command",), "other", "user"),
+    "other_zero_at_script_user_app": Case("zero", ("command",), "other", "user"),
 }
 
 
@@ -270,49 +263,21 @@ def launch_alert_or_run(s, mark):
     return None if found == "run" else found
 
 
-def refusal_reason(case):
-    """The run file whose making fails, and the system's words for why."""
-    if "status" in case.where:
-        return "status", "File exists"  # made exclusively
-    if case.kind == "dir":
-        return "command", "Is a directory"  # nothing may replace a directory
-    return "command", "Operation not permitted"  # the sticky /tmp
-
-
-def expect_refused(s, case, mark):
-    """Checks the launch alert and its text; returns the refused second."""
-    alert = launch_alert_or_run(s, mark)
-    check(alert is not None and alert.message == LAUNCH_ALERT,
-          "not refused: %r, forms announced %r" % (alert, s.shown.states(mark)))
-    ext, reason = refusal_reason(case)
-    match = re.fullmatch(r"/tmp/zelvo-install-(-?\d+)\.%s: %s\n\n"
-                         r"Please run this command manually in Terminal:\n\n(.*)" % (ext, reason),
-                         alert.detail, re.DOTALL)
-    check(match and match.group(2) == INSTALL_COMMAND, "the alert's text: %r" % alert.detail)
-    s.key(s.alert_window(), "Return")
-    s.shown.wait_no_alert()
-    wait_for("the alert to go", lambda: not [w for w, g in s.titled_windows()
-                                             if g and g[2:] != (520, 520)])
-    states = s.shown.states()
-    check(set(states) <= {"idle"} and s.shown.state() == "idle",
-          "forms announced: %r, now %r" % (states, s.shown.state()))
-    check(not s.terminal_windows(), "a terminal opened: %r" % s.terminal_windows())
-    return int(match.group(1))
-
-
 def expect_runs(s, mark, marker):
+    """The run goes ahead under an unforeseeable name; returns its install ID."""
     alert = launch_alert_or_run(s, mark)
     check(alert is None, "the run did not start: %r" % (alert,))
     # The run's terminal carries its install ID in its title.
     install_id = wait_for("the run's terminal", lambda: list(s.terminal_windows().values()))
     check(len(install_id) == 1, "terminals: %r" % install_id)
     s.install_ids.add(install_id[0])
+    check(FALLBACK_ID.fullmatch(install_id[0]), "the run's name: %r" % install_id[0])
     ended = s.shown.wait_state(lambda state: state != "installing", "the run to end")
     check(ended == "failed(%d)" % SCRIPT_EXIT, "the run ended as %r" % ended)
     check(s.shown.states(mark) == ["installing", ended],
           "forms announced: %r" % s.shown.states(mark))
     check(os.path.exists(marker), "the served script did not run")
-    return int(install_id[0][len("zelvo-install-"):])
+    return install_id[0]
 
 
 def run_case(name, case):
@@ -350,62 +315,42 @@ def run_session(case, app_user, other):
 
         marker = os.path.join(s.root, "remote-ran")
         s.start_display()
-        if case.expect == "runs":
-            # Another server on the port (a test beside this one outside
-            # CTest's locks) would answer in its place.
-            wait_for("port %d to be free" % PORT, port_free)
-            s.start_server(remote_script(marker, SCRIPT_EXIT))
-        # A refused case needs no server: were the run to go ahead anyway, the
-        # fetch would fail and must not show success either.
+        # Another server on the port (a test beside this one outside CTest's
+        # locks) would answer in its place.
+        wait_for("port %d to be free" % PORT, port_free)
+        s.start_server(remote_script(marker, SCRIPT_EXIT))
         window = s.launch()
         planting = Planting(case, victim, other if case.planter == "other" else app_user)
         planting.plant()
-        run_second = None
-        if case.expect == "refused":
-            refused_seconds = []
-            for _ in range(REFUSED_PRESSES):  # refused, the install may be asked for again
-                refused_seconds.append(expect_refused(s, case, press_install(s, window)))
-                check(refused_seconds[-1] in planting.seconds,
-                      "the refused second %d is outside the planted ones" % refused_seconds[-1])
-        else:
-            mark = press_install(s, window)
-            run_second = expect_runs(s, mark, marker)
-            check(run_second in planting.seconds,
-                  "the run's second %d is outside the planted ones" % run_second)
-            run_files = [os.path.join(TMP, "zelvo-install-%d.%s" % (run_second, ext))
-                         for ext in ("status", "command")]
-            # The script removes itself just after writing its status.
-            wait_for("the run's files to go",
-                     lambda: not any(os.path.lexists(p) for p in run_files))
+        s.planted.update(planting.paths)
+        mark = press_install(s, window)
+        install_id = expect_runs(s, mark, marker)
+        run_second = int(FALLBACK_ID.fullmatch(install_id).group(1))
+        check(run_second in planting.seconds,
+              "the run's second %d is outside the planted ones" % run_second)
+        run_files = [os.path.join(TMP, "%s.%s" % (install_id, ext))
+                     for ext in ("status", "command")]
+        # The script removes itself just after writing its status.
+        wait_for("the run's files to go",
+                 lambda: not any(os.path.lexists(p) for p in run_files))
 
         check(victim_state(victim) == before, "the victim changed")
         if case.kind == "dangling":
             check(not os.path.lexists(planting.link_target()),
                   "%s was made through a link" % planting.link_target())
         check("succeeded" not in s.shown.states(), "success was shown")
-        replaced = set()
-        if run_second is not None:
-            replaced = {p for p in planting.paths if RUN_ENTRY.match(os.path.basename(p))
-                        and int(RUN_ENTRY.match(os.path.basename(p)).group(1)) == run_second}
         for path in planting.paths:
-            if path in replaced:
-                continue
             check(os.path.lexists(path), "%s was removed" % path)
             check(planting.state(path) == planting.states[path], "%s was changed" % path)
-        left = run_entries(planting.seconds) - (set(planting.paths) - replaced)
+        left = run_entries(planting.seconds) - set(planting.paths)
         check(not left, "left behind in /tmp: %s" % sorted(left))
 
         s.key(window, "ctrl+q")
         check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
-        if run_second is None:
-            outcome = "refused at seconds %s (%s: %s)" % (
-                ", ".join(map(str, refused_seconds)), *refusal_reason(case))
-        else:
-            outcome = "ran at second %d, failed(%d)" % (run_second, SCRIPT_EXIT)
-        log("planted %d entries over seconds %d..%d; %s; victim unchanged; "
-            "%d planted entries untouched, %d replaced by the run" % (
-                len(planting.paths), planting.seconds[0], planting.seconds[-1], outcome,
-                len(planting.paths) - len(replaced), len(replaced)))
+        log("planted %d entries over seconds %d..%d; ran as %s, failed(%d); victim "
+            "unchanged; every planted entry untouched" % (
+                len(planting.paths), planting.seconds[0], planting.seconds[-1], install_id,
+                SCRIPT_EXIT))
     except BaseException:
         s.dump()
         raise
@@ -413,6 +358,7 @@ def run_session(case, app_user, other):
         s.close()
         if planting is not None:
             planting.tidy()
+    check(not s.left_behind, "left behind after the test: %s" % ", ".join(s.left_behind))
 
 
 APP = None

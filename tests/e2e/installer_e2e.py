@@ -39,7 +39,12 @@ WINDOW_TITLE = "Zelvo Installer"
 UNINSTALL_QUESTION = "Uninstall Zelvo CLI?"
 IDLE_TITLE = "Install Zelvo Mac App"
 SUCCESS_TITLE = "Install succeeded · click to quit"
-INSTALL_ID = re.compile(r"zelvo-install-\d+")
+# The second's own name, or the unforeseeable one a run gets when that is taken.
+INSTALL_ID = re.compile(r"zelvo-install-\d+(?:-[a-z0-9]{16})?")
+# What the app makes in /tmp and its runtime directory: a run's files (and the
+# script's auxiliary name while it is written) and run channels. The tests' own
+# directories there (zelvo-e2e-*, zelvo-platform-e2e-*, zelvo-demo-*) are not.
+APP_ENTRY = re.compile(r"^\.?zelvo-(install|run)-")
 # Terminals whose windows belong to a server on the session bus, or to the one
 # process of the program that registers there (GNOME Console, Tilix).
 SESSION_BUS_TERMINALS = ("gnome-terminal", "kgx", "tilix")
@@ -76,6 +81,14 @@ class Session:
         self.app_user = None
         # The run's terminal ($TERMINAL).
         self.terminal = "xterm"
+        # Whether the test starts runs in the shared /tmp (such tests take turns,
+        # CTest's lock https7443): then nothing new there named zelvo-* may stay
+        # after it. Other tests answer only for their own runtime directory and
+        # install IDs. Paths the test itself planted are not the app's to remove.
+        self.runs_in_tmp = False
+        self.planted = set()
+        self.tmp_before = set(self._zelvo_entries("/tmp"))
+        self.left_behind = []
 
     # --- the world ---
 
@@ -112,6 +125,7 @@ class Session:
 
     def start_server(self, script_text):
         """Serves `script_text` at the install script's path over HTTPS."""
+        self.runs_in_tmp = True
         served = os.path.join(self.root, "served")
         os.makedirs(os.path.join(served, os.path.dirname(SCRIPT_PATH)))
         with open(os.path.join(served, SCRIPT_PATH), "w") as f:
@@ -172,8 +186,13 @@ class Session:
 
     def close(self):
         if self.app is not None and self.app.poll() is None:
-            os.killpg(self.app.pid, signal.SIGKILL)
-            self.app.wait()
+            # Ended as a desktop ends it, so that it may tidy up; then for good.
+            os.killpg(self.app.pid, signal.SIGTERM)
+            try:
+                self.app.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.app.pid, signal.SIGKILL)
+                self.app.wait()
         if self.server is not None:
             self.server.kill()
             self.server.wait()
@@ -189,6 +208,22 @@ class Session:
         # asked of the registry once the display is gone: it cannot start without.)
         if self.a11y_bus is not None:
             self.a11y_bus.stop()
+        # Nothing of a run outlives the app but its terminal (gone with the
+        # display now) and the script while that runs: what is left after a
+        # moment is left for good. Noted for the driver, then tidied.
+        try:
+            wait_for("the runs' files and channels to go", lambda: not self.leftovers(),
+                     timeout=10)
+        except Failure:
+            self.left_behind = sorted(self.leftovers())
+        for path in self.left_behind:
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
         for install_id in self.install_ids:
             for ext in (".command", ".status"):
                 try:
@@ -196,6 +231,28 @@ class Session:
                 except FileNotFoundError:
                     pass
         shutil.rmtree(self.root, ignore_errors=True)
+
+    @staticmethod
+    def _zelvo_entries(directory):
+        try:
+            names = os.listdir(directory)
+        except OSError:
+            return []
+        return [os.path.join(directory, name) for name in names if APP_ENTRY.match(name)]
+
+    def leftovers(self):
+        """The app's entries in /tmp and the runtime directory (`find /tmp
+        $XDG_RUNTIME_DIR -name 'zelvo-*'` less the tests' own directories; top
+        level: everything the app makes is there), less what the test planted."""
+        found = set(self._zelvo_entries(self.runtime))
+        for path in self._zelvo_entries("/tmp"):
+            if path in self.tmp_before:
+                continue
+            name = os.path.basename(path)
+            if self.runs_in_tmp or any(name.startswith(i + ".") or name.startswith(i + "-")
+                                       for i in self.install_ids):
+                found.add(path)
+        return found - self.planted
 
     def dump(self):
         """What a failed test needs to be understood."""
@@ -307,6 +364,7 @@ class Session:
         check(len(new) == 1, "new terminals: %r" % new)
         install_id = new.pop()
         self.install_ids.add(install_id)
+        self.runs_in_tmp = True
         return install_id
 
     def check_run_files_gone(self, install_id):
@@ -559,6 +617,10 @@ def run_in_session(session, body, verbose=False):
             session.dump()
     finally:
         session.close()
+    if session.left_behind:
+        print("FAIL: left behind after the test: %s" % ", ".join(session.left_behind),
+              file=sys.stderr)
+        return 1
     print("PASS")
     return 0
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ class LaunchTest : public ::testing::Test {
   bool Touched(const std::string& path) const {
     for (const std::string& call : fs_.calls()) {
       if (call.ends_with(" " + path) && !call.starts_with("create ") &&
-          !call.starts_with("kind ")) {
+          !call.starts_with("kind ") && !call.starts_with("info ")) {
         return true;
       }
     }
@@ -83,9 +84,10 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   struct stat st;
   ASSERT_EQ(lstat(status_path().c_str(), &st), 0);
   const FileIdentity made{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId}));
+  EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId, nullptr}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
-  EXPECT_EQ(terminal_.runs_opened(), std::vector<TerminalRun>{(TerminalRun{kId, script_path()})});
+  EXPECT_EQ(terminal_.runs_opened(),
+            std::vector<TerminalRun>{(TerminalRun{kId, script_path(), status_path()})});
   // Exactly the two files: no auxiliary file is left behind.
   EXPECT_EQ(NamesIn(tmp_.path()),
             (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
@@ -148,9 +150,12 @@ TEST_F(LaunchTest, ATerminalThatCannotStartFailsTheLaunchAndRemovesBothFiles) {
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
-// Whatever another user planted at the status path makes the launch fail with
-// the alert, and stays exactly as it was: nothing is followed, written or removed.
-TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
+// Whatever stands at either path of the second's name (planted by another
+// user, or a run of another installer in the same second) moves the run to a
+// name nobody could foresee, without an alert, and stays exactly as it was:
+// nothing is followed, written or removed. The window's title and the run the
+// terminal opens follow the new name.
+TEST_F(LaunchTest, AnythingAtEitherPathMovesTheRunToAnUnforeseeableName) {
   const std::string victim = elsewhere_ / "victim";
   struct Plant {
     const char* what;
@@ -171,31 +176,94 @@ TEST_F(LaunchTest, AnythingAtTheStatusPathFailsTheLaunchAndIsLeftAlone) {
       {"fifo",
        [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
   };
-  for (const Plant& plant : kPlants) {
-    SCOPED_TRACE(plant.what);
-    std::filesystem::remove_all(status_path());
-    fs_.ClearCalls();
-    WriteText(victim, "precious\n");
-    chmod(victim.c_str(), 0644);
-    plant.make(status_path(), victim);
-    const std::string link_before = LinkTarget(status_path());
-    const std::size_t alerts_before = alerts_.alerts_shown().size();
+  const std::regex fallback(std::string(kId) + "-[a-z0-9]{16}");
+  std::set<std::string> ids;
+  for (const bool at_status : {true, false}) {
+    for (const Plant& plant : kPlants) {
+      const std::string planted = at_status ? status_path() : script_path();
+      SCOPED_TRACE(std::string(plant.what) +
+                   (at_status ? " at the status path" : " at the script"));
+      for (const std::string& name : NamesIn(tmp_.path())) {
+        std::filesystem::remove_all(tmp_ / name);
+      }
+      fs_.ClearCalls();
+      WriteText(victim, "precious\n");
+      chmod(victim.c_str(), 0644);
+      plant.make(planted, victim);
+      const std::string link_before = LinkTarget(planted);
 
-    EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+      const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
-    ASSERT_EQ(alerts_.alerts_shown().size(), alerts_before + 1);
-    const Alert& alert = alerts_.alerts_shown().back();
-    EXPECT_EQ(
-        alert.informative_text,
-        L10n(InstallerLanguage::kEn).TerminalFailBody(status_path() + ": File exists", Command()));
-    EXPECT_EQ(ReadText(victim), "precious\n");
-    EXPECT_EQ(ModeOf(victim), 0644u);
-    EXPECT_EQ(LinkTarget(status_path()), link_before);
-    EXPECT_FALSE(Touched(status_path()));
-    EXPECT_EQ(NamesIn(tmp_.path()), std::set<std::string>{std::string(kId) + ".status"});
-    EXPECT_TRUE(terminal_.runs_opened().empty());
+      ASSERT_TRUE(handle.has_value());
+      EXPECT_TRUE(alerts_.alerts_shown().empty());
+      const std::string id = handle->install_id;
+      EXPECT_TRUE(std::regex_match(id, fallback)) << id;
+      EXPECT_TRUE(ids.insert(id).second) << "the same name twice: " << id;
+      const std::string new_status = TerminalLauncher::StatusPath(tmp_.path(), id);
+      const std::string new_script = TerminalLauncher::ScriptPath(tmp_.path(), id);
+      EXPECT_EQ(handle->status_file.path, new_status);
+      ASSERT_FALSE(terminal_.runs_opened().empty());
+      EXPECT_EQ(terminal_.runs_opened().back(), (TerminalRun{id, new_script, new_status}));
+      EXPECT_EQ(ReadText(new_script),
+                TerminalLauncher::ScriptText(id, "'" + new_status + "'", Command(),
+                                             L10n(InstallerLanguage::kEn)));
+      EXPECT_EQ(ReadText(new_status), "");
+      EXPECT_EQ(ReadText(victim), "precious\n");
+      EXPECT_EQ(ModeOf(victim), 0644u);
+      EXPECT_EQ(LinkTarget(planted), link_before);
+      EXPECT_FALSE(Touched(planted));
+      EXPECT_EQ(NamesIn(tmp_.path()),
+                (std::set<std::string>{std::filesystem::path(planted).filename().string(),
+                                       id + ".status", id + ".command"}));
+    }
   }
-  EXPECT_EQ(std::filesystem::status(status_path()).type(), std::filesystem::file_type::fifo);
+}
+
+// Someone makes a file at the status path between the look and the making:
+// the run moves on to another name; when every name is taken so, the launch
+// alert names the last, and nothing is left.
+class PlantingFileSystem final : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) override {
+    if (plants_left > 0) {
+      --plants_left;
+      WriteText(path, "0\n");
+    }
+    return FileSystemWrapper::CreateExclusive(path, mode, created);
+  }
+  int plants_left = 0;
+};
+
+class PlantingDesktop final : public DesktopWrapper {
+ public:
+  explicit PlantingDesktop(Desktop& desktop)
+      : DesktopWrapper(desktop), file_system_(&desktop.file_system()) {}
+  FileSystem& file_system() override { return file_system_; }
+  PlantingFileSystem file_system_;
+};
+
+TEST_F(LaunchTest, ANameTakenBetweenTheLookAndTheMakingIsPassedBy) {
+  PlantingDesktop desktop(desktop_);
+  desktop.file_system_.plants_left = 1;
+  const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop);
+  ASSERT_TRUE(handle.has_value());
+  EXPECT_NE(handle->install_id, kId);
+  EXPECT_EQ(ReadText(status_path()), "0\n");
+  EXPECT_TRUE(alerts_.alerts_shown().empty());
+
+  for (const std::string& name : NamesIn(tmp_.path())) std::filesystem::remove_all(tmp_ / name);
+  const std::size_t opened_before = terminal_.runs_opened().size();
+  desktop.file_system_.plants_left = 100;
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop).has_value());
+  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_NE(alerts_.alerts_shown()[0].informative_text.find(": File exists\n\n"),
+            std::string::npos);
+  EXPECT_EQ(terminal_.runs_opened().size(), opened_before);
+  for (const std::string& name : NamesIn(tmp_.path())) {
+    EXPECT_TRUE(name.ends_with(".status")) << name;  // only the planted files
+    EXPECT_EQ(ReadText(tmp_ / name), "0\n");
+  }
 }
 
 // Everything the launch does relies on the sticky bit of the shared directory:
@@ -356,39 +424,25 @@ TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
-TEST_F(LaunchTest, ALinkPlantedAtTheScriptPathIsReplacedNotFollowed) {
-  const std::string victim = elsewhere_ / "victim";
-  WriteText(victim, "precious\n");
-  chmod(victim.c_str(), 0644);
-  ASSERT_EQ(symlink(victim.c_str(), script_path().c_str()), 0);
-
-  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-
-  EXPECT_EQ(ReadText(victim), "precious\n");
-  EXPECT_EQ(ModeOf(victim), 0644u);
-  EXPECT_EQ(LinkTarget(script_path()), "");  // a regular file now
-  EXPECT_EQ(ModeOf(script_path()), 0755u);
-}
-
-// Two launches in the same second share the ID. While the first run's status file
-// stands, the second is refused; once it has been read and removed, a new launch
-// replaces the old script.
-TEST_F(LaunchTest, ASecondLaunchInTheSameSecond) {
-  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+// Two installers pressed in the same second: the second run gets a name of
+// its own, and the first run's files stay as they are.
+TEST_F(LaunchTest, ASecondLaunchInTheSameSecondGetsANameOfItsOwn) {
+  const auto first = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->install_id, kId);
   const std::string first_script = ReadText(script_path());
 
   clock_.Advance(0.05);
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
-  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
+  const auto second = TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_TRUE(alerts_.alerts_shown().empty());
+  EXPECT_TRUE(second->install_id.starts_with(std::string(kId) + "-"));
   EXPECT_EQ(ReadText(script_path()), first_script);
   EXPECT_EQ(ReadText(status_path()), "");
-
-  ASSERT_EQ(unlink(status_path().c_str()), 0);  // as the poll tick does
-  const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_);
-  ASSERT_TRUE(handle.has_value());
-  EXPECT_EQ(handle->install_id, kId);
-  EXPECT_NE(ReadText(script_path()), first_script);
-  EXPECT_NE(ReadText(script_path()).find("安装完成"), std::string::npos);
+  EXPECT_NE(
+      ReadText(TerminalLauncher::ScriptPath(tmp_.path(), second->install_id)).find("安装完成"),
+      std::string::npos);
+  EXPECT_EQ(NamesIn(tmp_.path()).size(), 4u);
 }
 
 }  // namespace

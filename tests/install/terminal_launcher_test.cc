@@ -158,7 +158,8 @@ TEST(TerminalLauncherTest, CloseWindowAsksTheTerminalToCloseThatRunOnce) {
   FakeTerminal& terminal = desktop.terminal();
   TerminalLauncher::CloseWindow(kId, desktop);
   EXPECT_EQ(terminal.runs_closed(),
-            std::vector<TerminalRun>{(TerminalRun{kId, "/tmp/zelvo-install-1734230400.command"})});
+            std::vector<TerminalRun>{(TerminalRun{kId, "/tmp/zelvo-install-1734230400.command",
+                                                  "/tmp/zelvo-install-1734230400.status"})});
   EXPECT_TRUE(terminal.runs_opened().empty());
 }
 

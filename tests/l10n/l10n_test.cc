@@ -107,6 +107,8 @@ const ReasonRow kReasons[] = {
      "/usr/bin/kgx: 终端没有开始运行安装", "/usr/bin/kgx: the terminal did not start the run"},
     {"ended before", Status::Failure(StatusCode::kTerminalEndedBeforeRun),
      "终端在安装开始运行前就已结束", "the terminal ended before the run started"},
+    {"every name taken", Status::Failure(StatusCode::kRunNamesTaken, "/tmp"),
+     "/tmp: 安装文件可用的名称都已被占用", "/tmp: Every name for the run's files is taken"},
     {"not a regular file", Status::Failure(StatusCode::kNotRegularFile, "/tmp/a.command"),
      "/tmp/a.command: 不是普通文件", "/tmp/a.command: Not a regular file"},
     {"system error", Status::FromErrno("/tmp/a.status", EEXIST), "/tmp/a.status: File exists",

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -39,11 +40,11 @@ TEST_F(InstallerViewTest, StartsIdleInTheSystemLanguageWithNothingRunning) {
 }
 
 // What makes the coming launch fail.
-enum class Spoiler { kSomethingAtTheStatusPath, kTheScriptCannotBeWritten };
+enum class Spoiler { kTheStatusFileCannotBeMade, kTheScriptCannotBeWritten };
 
 void PrintTo(Spoiler c, std::ostream* os) {
-  *os << (c == Spoiler::kSomethingAtTheStatusPath ? "SomethingAtTheStatusPath"
-                                                  : "TheScriptCannotBeWritten");
+  *os << (c == Spoiler::kTheStatusFileCannotBeMade ? "TheStatusFileCannotBeMade"
+                                                   : "TheScriptCannotBeWritten");
 }
 
 class InstallerViewFailedLaunchTest : public InstallerViewFixture,
@@ -52,9 +53,8 @@ class InstallerViewFailedLaunchTest : public InstallerViewFixture,
 TEST_P(InstallerViewFailedLaunchTest, ShowsItsAlertAndLeavesEverythingAsItWas) {
   Show();
   switch (GetParam()) {
-    case Spoiler::kSomethingAtTheStatusPath:
-      // Something already at the run's status path makes the launch refuse.
-      WriteText(StatusPathFor(CurrentInstallID()), "planted");
+    case Spoiler::kTheStatusFileCannotBeMade:
+      file_system_.FailCreate(temp_.path(), EACCES);
       break;
     case Spoiler::kTheScriptCannotBeWritten:
       file_system_.FailWrite(temp_.path(), EACCES);
@@ -73,8 +73,38 @@ TEST_P(InstallerViewFailedLaunchTest, ShowsItsAlertAndLeavesEverythingAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, InstallerViewFailedLaunchTest,
-                         ::testing::Values(Spoiler::kSomethingAtTheStatusPath,
+                         ::testing::Values(Spoiler::kTheStatusFileCannotBeMade,
                                            Spoiler::kTheScriptCannotBeWritten));
+
+// The second's name taken (planted by another user, or another installer's run
+// in the same second): the run takes another name, without an alert, and the
+// window, its poll and the quit all follow that name.
+TEST_F(InstallerViewTest, ARunUnderAnotherNameIsFollowedToTheQuit) {
+  Show();
+  const std::string taken = CurrentInstallID();
+  WriteText(StatusPathFor(taken), "0\n");
+  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
+  ASSERT_TRUE(view().current_install_id().has_value());
+  const std::string id = *view().current_install_id();
+  EXPECT_TRUE(id.starts_with(taken + "-")) << id;
+  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
+  ASSERT_EQ(terminal_.runs_opened().size(), 1u);
+  EXPECT_EQ(terminal_.runs_opened()[0].install_id, id);
+  // The forged result at the taken name is nobody's result.
+  loop_.Advance(1.2);
+  loop_.RunMainQueue();
+  EXPECT_TRUE(state().is_installing());
+  WriteStatus("0\n");
+  loop_.Advance(0.6);
+  loop_.RunMainQueue();
+  Settle();
+  ASSERT_EQ(state(), InstallState::Succeeded());
+  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
+  ASSERT_EQ(terminal_.runs_closed().size(), 1u);
+  EXPECT_EQ(terminal_.runs_closed()[0].install_id, id);
+  EXPECT_EQ(ReadText(StatusPathFor(taken)), "0\n");
+}
 
 TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   Show();
@@ -83,7 +113,8 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
   EXPECT_THAT(terminal_.runs_opened(),
-              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id)}));
+              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id),
+                                      StatusPathFor(id)}));
   ASSERT_NE(view().poll_timer(), nullptr);
   EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
@@ -263,7 +294,8 @@ TEST_F(InstallerViewTest, QuitClosesTheLatestRunsWindowThenTerminates) {
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_THAT(
       terminal_.runs_closed(),
-      ElementsAre(TerminalRun{latest_id, TerminalLauncher::ScriptPath(temp_.path(), latest_id)}));
+      ElementsAre(TerminalRun{latest_id, TerminalLauncher::ScriptPath(temp_.path(), latest_id),
+                              StatusPathFor(latest_id)}));
   EXPECT_NE(failed_id, latest_id);
   EXPECT_THAT(terminations_before_close, ElementsAre(0));
   EXPECT_EQ(application_.terminate_count(), 1);
@@ -502,20 +534,35 @@ class InstallerViewTerminalTest : public InstallerViewFixture {
 TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
   struct Case {
     const char* status_contents;  // empty: the script could not write it
+    int shell_status;             // what the launcher reports
     InstallState expected;
+    bool disagreement_logged;
   };
   const Case cases[] = {
-      {"0\n", InstallState::Succeeded()},
-      {"3\n", InstallState::Failed(3)},
-      {"", InstallState::Failed(129)},  // a full /tmp: the write failed
+      {"0\n", 0, InstallState::Succeeded(), false},
+      {"3\n", 3, InstallState::Failed(3), false},
+      // A full /tmp: the write failed, the shell's status decides.
+      {"", 0, InstallState::Succeeded(), false},
+      {"", 5, InstallState::Failed(5), false},
+      // Both there and different: the shell's own status wins, and it is said.
+      {"0\n", 7, InstallState::Failed(7), true},
+      {"4\n", 0, InstallState::Succeeded(), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status_contents);
+    SCOPED_TRACE(std::string(c.status_contents) + " / " + std::to_string(c.shell_status));
     clock_.Advance(5);
     const std::string id = Start();
     WriteStatus(c.status_contents);
-    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kScriptEnded, 0)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kScriptEnded, c.shell_status)));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(state(), c.expected);  // no tick of the poll was needed
+    if (c.disagreement_logged) {
+      EXPECT_THAT(logged, ::testing::HasSubstr(id));
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    } else {
+      EXPECT_EQ(logged, "");
+    }
     EXPECT_FALSE(RunFileExists(id, ".status"));
     EXPECT_FALSE(view().poll_timer()->IsValid());
     loop_.Advance(5);
@@ -525,13 +572,56 @@ TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
   }
 }
 
+// A tick that finds a result in a run whose terminal reports the script's end
+// waits for that report: a result written into the file by anything else
+// before the script ended does not decide it.
+TEST_F(InstallerViewTerminalTest, ATicksResultWaitsForTheShellsStatus) {
+  struct Case {
+    const char* status_contents;
+    TerminalReport::Kind report;
+    int shell_status;
+    InstallState expected;
+  };
+  const Case cases[] = {
+      {"0\n", TerminalReport::Kind::kScriptEnded, 7, InstallState::Failed(7)},
+      {"0\n", TerminalReport::Kind::kScriptEnded, 0, InstallState::Succeeded()},
+      // The shell went without saying: the file's result stands.
+      {"0\n", TerminalReport::Kind::kGone, 0, InstallState::Succeeded()},
+      {"6\n", TerminalReport::Kind::kGone, 0, InstallState::Failed(6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.status_contents) + " / " + std::to_string(c.shell_status));
+    clock_.Advance(5);
+    const std::string id = Start();
+    WriteStatus(c.status_contents);
+    loop_.Advance(0.6);
+    loop_.RunMainQueue();
+    EXPECT_TRUE(state().is_installing());
+    EXPECT_FALSE(RunFileExists(id, ".status"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(terminal_.Report(Said(id, c.report, c.shell_status)));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state(), c.expected);
+  }
+}
+
 // The script's end reported after a poll tick has read and removed the file
-// but before the tick's outcome has run: the tick's code stands, in both
-// kinds of report, not a "no result" from the file that is gone.
+// but before the tick's finding has run: the tick's code stands against a "no
+// result" from the file that is gone; the shell's own status, where the report
+// carries one, still wins over it.
 TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksCode) {
-  for (const TerminalReport::Kind kind :
-       {TerminalReport::Kind::kScriptEnded, TerminalReport::Kind::kGone}) {
-    SCOPED_TRACE(static_cast<int>(kind));
+  struct Case {
+    TerminalReport::Kind kind;
+    int shell_status;
+    InstallState expected;
+  };
+  const Case cases[] = {
+      {TerminalReport::Kind::kScriptEnded, 3, InstallState::Failed(3)},
+      {TerminalReport::Kind::kGone, 0, InstallState::Failed(3)},
+      {TerminalReport::Kind::kScriptEnded, 0, InstallState::Succeeded()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
     clock_.Advance(5);
     RemoveHookDesktop desktop(desktop_);
     // The window goes before the desktop it was shown with, also on a failed
@@ -549,11 +639,13 @@ TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksC
     desktop.hooked().on_remove = [&] {
       if (queued) return;
       queued = true;  // ahead of the tick's own outcome
-      loop_.MainAsync([&] { EXPECT_TRUE(terminal_.Report(Said(id, kind, 3))); });
+      loop_.MainAsync([&] { EXPECT_TRUE(terminal_.Report(Said(id, c.kind, c.shell_status))); });
     };
+    ::testing::internal::CaptureStderr();
     loop_.Advance(0.6);
+    ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(queued);
-    EXPECT_EQ(state(), InstallState::Failed(3));
+    EXPECT_EQ(state(), c.expected);
     EXPECT_FALSE(RunFileExists(id, ".status"));
   }
 }

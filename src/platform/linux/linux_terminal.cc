@@ -84,14 +84,18 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   if (!choice) {
     return Status::Failure(StatusCode::kNoTerminal);
   }
-  const std::string base = IsPrivateDirectory(options_.runtime_directory)
-                               ? options_.runtime_directory
-                               : options_.temp_directory;
+  // The runtime directory when it is the user's private one and a channel can
+  // be made there (not full, not read-only); else the temporary directory,
+  // where the channel's own directory is as private.
   Status error;
-  std::unique_ptr<RunChannel> channel = RunChannel::Create(base, &error);
+  std::unique_ptr<RunChannel> channel;
+  if (IsPrivateDirectory(options_.runtime_directory)) {
+    channel = RunChannel::Create(options_.runtime_directory, &error);
+  }
+  if (!channel) channel = RunChannel::Create(options_.temp_directory, &error);
   if (!channel) return error;
-  const std::vector<std::string> command =
-      TerminalTable::CommandLine(*choice, install_id, channel->LauncherCommand(script_path));
+  const std::vector<std::string> command = TerminalTable::CommandLine(
+      *choice, install_id, channel->LauncherCommand(script_path, terminal_run.status_path));
 
   // A run of the same ID (two presses in one second) replaces the older one.
   runs_.erase(install_id);

@@ -32,7 +32,9 @@ class LinuxTerminal final : public Terminal {
   struct Options {
     std::string terminal_variable;  // $TERMINAL
     std::string path_variable;      // $PATH
-    std::string runtime_directory;  // $XDG_RUNTIME_DIR; channels go to /tmp without it
+    // $XDG_RUNTIME_DIR; channels go to temp_directory without it, or where one
+    // cannot be made in it (mode 0500, full)
+    std::string runtime_directory;
     std::string temp_directory = "/tmp";
     double start_timeout_seconds = 10;
     // Starts the terminal's command line; StartDetachedProcess unless a test says.

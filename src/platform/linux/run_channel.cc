@@ -9,24 +9,50 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace zelvo {
 namespace {
 
 constexpr std::string_view kLauncher =
     "# Runs one install script in this terminal and reports to the installer\n"
-    "# over the run channel in $1 (see run_channel.h).\n"
+    "# over the run channel (see run_channel.h).\n"
+    "channel=$1 script=$2 status_file=$3\n"
+    "# With the installer gone nobody reads the result, and the channel is of no\n"
+    "# more use.\n"
+    "tidy() {\n"
+    "  if [ -n \"$status_file\" ]; then rm -f -- \"$status_file\" 2>/dev/null; fi\n"
+    "  rm -f -- \"$channel/launcher\" \"$channel/events\" \"$channel/control\" 2>/dev/null\n"
+    "  rmdir -- \"$channel/claimed\" \"$channel\" 2>/dev/null\n"
+    "}\n"
+    "gone() {\n"
+    "  echo 'The installer has quit, so this install does not run. You can close this window.'\n"
+    "  tidy\n"
+    "  exit 1\n"
+    "}\n"
+    "# One launcher per run: a terminal that runs its command twice gets one run.\n"
+    "if ! mkdir -- \"$channel/claimed\" 2>/dev/null; then\n"
+    "  [ -d \"$channel\" ] || gone\n"
+    "  echo 'This install already runs in another window. You can close this one.'\n"
+    "  exit 1\n"
+    "fi\n"
     "trap '' PIPE\n"
-    "exec 3>\"$1/events\" 4<\"$1/control\" || exit 1\n"
-    "echo started >&3 2>/dev/null\n"
+    "# Neither open may wait for the installer: each FIFO is first opened for\n"
+    "# reading and writing, which never waits, then the end the launcher keeps.\n"
+    "{ exec 5<>\"$channel/events\" 3>\"$channel/events\" 5<&- \\\n"
+    "    6<>\"$channel/control\" 4<\"$channel/control\" 6<&-; } 2>/dev/null || gone\n"
+    "# Nobody reads events: the installer is gone.\n"
+    "echo started >&3 2>/dev/null || gone\n"
     "trap - PIPE\n"
-    "/bin/bash -- \"$2\" 3>&- 4<&-\n"
+    "/bin/bash -- \"$script\" 3>&- 4<&-\n"
     "status=$?\n"
     "trap '' PIPE\n"
     "echo \"ended $status\" >&3 2>/dev/null\n"
     "IFS= read -r reply <&4\n"
     "if [ \"$reply\" = close ]; then exit 0; fi\n"
+    "# The installer is gone; the window stays for the user to read.\n"
     "exec 3>&- 4<&-\n"
+    "tidy\n"
     "while :; do sleep 3600; done\n";
 
 void CloseIfOpen(int fd) {
@@ -53,6 +79,7 @@ Status WriteNewFile(const std::string& path, std::string_view contents) {
 // Removes what Create made in `dir`; entries that are not there are skipped.
 void RemoveChannelDirectory(const std::string& dir) {
   for (const char* name : {"/launcher", "/events", "/control"}) unlink((dir + name).c_str());
+  rmdir((dir + "/claimed").c_str());
   rmdir(dir.c_str());
 }
 
@@ -88,6 +115,14 @@ std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory
     return nullptr;
   }
   const std::string dir = templ;
+  // Remembered before anything is made in it, so that the process leaves none
+  // of it behind whichever way it ends; the directory the launcher makes too.
+  std::vector<ExitCleanup::Entry> leftovers;
+  leftovers.emplace_back(dir, ExitCleanup::Kind::kDirectory);
+  leftovers.emplace_back(dir + "/claimed", ExitCleanup::Kind::kDirectory);
+  for (const char* name : {"/launcher", "/events", "/control"}) {
+    leftovers.emplace_back(dir + name, ExitCleanup::Kind::kFile);
+  }
   auto fail = [&](Status status) -> std::unique_ptr<RunChannel> {
     RemoveChannelDirectory(dir);
     *error = std::move(status);
@@ -122,7 +157,10 @@ std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory
     close(control);
     return fail(Status::FromErrno("pipe", err));
   }
-  return std::unique_ptr<RunChannel>(new RunChannel(dir, events, control, wake[0], wake[1]));
+  auto channel =
+      std::unique_ptr<RunChannel>(new RunChannel(dir, events, control, wake[0], wake[1]));
+  channel->leftovers_ = std::move(leftovers);
+  return channel;
 }
 
 RunChannel::RunChannel(std::string directory, int events_fd, int control_fd, int wake_read,
@@ -145,10 +183,12 @@ RunChannel::~RunChannel() {
   CloseIfOpen(wake_read_);
   CloseIfOpen(wake_write_);
   RemoveChannelDirectory(directory_);
+  leftovers_.clear();  // only now: removed first, then forgotten
 }
 
-std::vector<std::string> RunChannel::LauncherCommand(const std::string& script_path) const {
-  return {"/bin/bash", directory_ + "/launcher", directory_, script_path};
+std::vector<std::string> RunChannel::LauncherCommand(const std::string& script_path,
+                                                     const std::string& status_path) const {
+  return {"/bin/bash", directory_ + "/launcher", directory_, script_path, status_path};
 }
 
 void RunChannel::Watch(Listener listener) {
@@ -162,6 +202,10 @@ void RunChannel::RequestClose() {
 }
 
 void RunChannel::Run(Listener listener) {
+  // The launcher says "started" once, then "ended" once: a second start (a
+  // terminal that ran the command twice) and anything out of order is refused.
+  bool started = false;
+  bool ended = false;
   std::string pending;
   char buffer[256];
   while (true) {
@@ -190,7 +234,11 @@ void RunChannel::Run(Listener listener) {
       RunEvent event;
       int exit_status = 0;
       if (ParseRunEventLine(std::string_view(pending).substr(0, newline), &event, &exit_status)) {
-        listener(event, exit_status);
+        const bool in_order = event == RunEvent::kStarted ? !started : started && !ended;
+        if (in_order) {
+          (event == RunEvent::kStarted ? started : ended) = true;
+          listener(event, exit_status);
+        }
       }
       pending.erase(0, newline + 1);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exit_cleanup.h"
 #include "platform/status.h"
 
 namespace zelvo {
@@ -27,12 +28,22 @@ enum class RunEvent { kStarted, kEnded, kGone };
 //   events    a FIFO, launcher -> installer: "started\n", "ended <status>\n"
 //   control   a FIFO, installer -> launcher: "close\n" asks the launcher to end,
 //             and with it the terminal's window
-// The launcher runs the script with /bin/bash (so a noexec /tmp does not matter),
-// its standard input the terminal; the script does not inherit the channel.
-// After the script it waits for "close". If the installer is gone (end of file on
-// control) it leaves the window open for the user to read and close.
+//   claimed   a directory the launcher makes first: a second copy of the
+//             launcher (a terminal that runs its command twice) finds it, says
+//             so and ends at once
+// The launcher opens neither FIFO in a way that could wait: with nobody
+// reading events (the installer gone, before or after it started) it says so in
+// the terminal and ends. It runs the script with /bin/bash (so a noexec /tmp does
+// not matter), its standard input the terminal; the script does not inherit the
+// channel. After the script it waits for "close". If the installer is gone (end
+// of file on control) it removes the run's status file and the channel, and
+// leaves the window open for the user to read and close.
 // "Gone" needs no process ID: it is the end of file on events, when the last
-// copy of its writing end, the launcher's, closes.
+// copy of its writing end, the launcher's, closes. The watcher reports one
+// start and one end at most; any later "started" or "ended" is refused.
+//
+// Every path of the channel is remembered by ExitCleanup from the start, so
+// that the installer leaves none of it behind on any way out.
 //
 // Owned by its user; any thread may create it. Watch's callback runs on the
 // channel's own thread; the destructor stops that thread (it must not run on
@@ -56,8 +67,11 @@ class RunChannel {
 
   const std::string& directory() const { return directory_; }
 
-  // What the terminal runs: /bin/bash <dir>/launcher <dir> <script_path>.
-  std::vector<std::string> LauncherCommand(const std::string& script_path) const;
+  // What the terminal runs: /bin/bash <dir>/launcher <dir> <script> <status>.
+  // `status_path` (may be empty) is the run's status file, which the launcher
+  // removes when it finds the installer gone after the script.
+  std::vector<std::string> LauncherCommand(const std::string& script_path,
+                                           const std::string& status_path = "") const;
 
   // Starts the channel's thread, which calls `listener` for each event as it
   // arrives. Call at most once.
@@ -76,6 +90,7 @@ class RunChannel {
   int wake_read_;
   int wake_write_;
   std::thread thread_;
+  std::vector<ExitCleanup::Entry> leftovers_;  // the directory and what is in it
 };
 
 // Parses one line of the events FIFO ("started", "ended 3"). Unknown lines give

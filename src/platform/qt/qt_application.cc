@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/exit_cleanup.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 
@@ -26,6 +27,8 @@ namespace {
 
 void ExitProcess(int status) {
   std::fflush(nullptr);
+  // The run files and channels that no destructor will remove now.
+  ExitCleanup::RemoveAllNow();
   // Not exit(): static destructors would run under live windows and worker
   // threads. The window system cleans up after a client that is gone.
   std::_Exit(status);

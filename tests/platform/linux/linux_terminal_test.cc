@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +29,7 @@ namespace {
 using Kind = TerminalReport::Kind;
 using namespace std::chrono_literals;
 
-// A terminal that runs the launcher it is given (the last four arguments) as a
+// A terminal that runs the launcher it is given (the last five arguments) as a
 // child of the test, in a process group of its own, and can be closed.
 class FakeTerminalProgram {
  public:
@@ -40,7 +43,7 @@ class FakeTerminalProgram {
     command_lines_.push_back(argv);
     if (!runs_launcher_) return Status::Ok();  // a terminal that never runs anything
     std::vector<char*> args;
-    for (auto it = argv.end() - 4; it != argv.end(); ++it)
+    for (auto it = argv.end() - 5; it != argv.end(); ++it)
       args.push_back(const_cast<char*>(it->c_str()));
     args.push_back(nullptr);
     posix_spawnattr_t attr;
@@ -83,7 +86,9 @@ class LinuxTerminalTest : public ::testing::Test {
     chmod(path.c_str(), 0644);  // never made executable: bash runs it
     return path;
   }
-  TerminalRun Run(const std::string& body) { return {"zelvo-install-7", Script(body)}; }
+  TerminalRun Run(const std::string& body) {
+    return {"zelvo-install-7", Script(body), files_ / "zelvo-install-7.status"};
+  }
   TerminalListener Recorder() {
     return [this](const TerminalReport& report) { reports_.push_back(report); };
   }
@@ -115,9 +120,10 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   const auto& argv = program_.command_lines()[0];
   EXPECT_EQ(argv[0], "/usr/bin/xterm");
   EXPECT_EQ(argv[2], "zelvo-install-7");
-  EXPECT_EQ(argv[argv.size() - 4], "/bin/bash");
-  EXPECT_EQ(argv.back(), files_ / "zelvo-install-7.command");
-  EXPECT_EQ(argv[argv.size() - 2].rfind(runtime_.path() + "/zelvo-run-", 0), 0u);
+  EXPECT_EQ(argv[argv.size() - 5], "/bin/bash");
+  EXPECT_EQ(argv[argv.size() - 2], files_ / "zelvo-install-7.command");
+  EXPECT_EQ(argv.back(), files_ / "zelvo-install-7.status");
+  EXPECT_EQ(argv[argv.size() - 3].rfind(runtime_.path() + "/zelvo-run-", 0), 0u);
 
   ASSERT_TRUE(WaitForReports(2));
   EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::kStarted, Kind::kScriptEnded}));
@@ -126,7 +132,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   loop_.Advance(60);
   EXPECT_EQ(reports_.size(), 2u);
 
-  terminal.Close(TerminalRun{"zelvo-install-7", ""});
+  terminal.Close(TerminalRun{"zelvo-install-7", "", ""});
   ASSERT_TRUE(WaitForReports(3));
   EXPECT_EQ(reports_[2].kind, Kind::kGone);
   EXPECT_FALSE(program_.LauncherAlive());
@@ -184,19 +190,60 @@ TEST_F(LinuxTerminalTest, StartFailureFailsAtOnceLeavingNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(runtime_.path(), ignored));
 }
 
-// A runtime directory that others may enter is not used; the channel goes to
-// the temporary directory instead.
-TEST_F(LinuxTerminalTest, OpenRuntimeDirectoryIsNotUsed) {
-  chmod(runtime_.path().c_str(), 0755);
-  auto options = Options();
-  options.temp_directory = files_.path();
-  LinuxTerminal terminal(loop_, loop_, options);
-  ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
-  const auto& argv = program_.command_lines()[0];
-  EXPECT_EQ(argv[argv.size() - 2].rfind(files_.path() + "/zelvo-run-", 0), 0u);
-  ASSERT_TRUE(WaitForReports(2));
-  terminal.Close(TerminalRun{"zelvo-install-7", ""});
-  ASSERT_TRUE(WaitForReports(3));
+// A runtime directory that others may enter is not used, nor one where the
+// channel cannot be made (no write permission; a path too long for more): the
+// channel goes to the temporary directory instead, and the run goes as usual.
+TEST_F(LinuxTerminalTest, ARuntimeDirectoryThatWillNotDoIsPassedBy) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // the runtime directory to use; "" skips
+  };
+  const Case cases[] = {
+      {"open to others",
+       [&] {
+         chmod(runtime_.path().c_str(), 0755);
+         return runtime_.path();
+       }},
+      {"mode 0500",
+       [&]() -> std::string {
+         if (geteuid() == 0) return "";  // root writes there all the same
+         chmod(runtime_.path().c_str(), 0500);
+         return runtime_.path();
+       }},
+      {"no room for a name in it",
+       [&] {
+         // Private, but its path leaves no room below PATH_MAX for the channel's.
+         std::string dir = runtime_.path();
+         while (dir.size() < PATH_MAX - 1 - 250) {
+           dir +=
+               "/" + std::string(std::min<std::size_t>(240, PATH_MAX - 1 - 250 - dir.size()), 'd');
+           EXPECT_EQ(mkdir(dir.c_str(), 0700), 0) << dir.size();
+         }
+         const std::size_t room = PATH_MAX - 1 - dir.size() - 1 - 8;
+         dir += "/" + std::string(room, 'e');
+         EXPECT_EQ(mkdir(dir.c_str(), 0700), 0) << dir.size();
+         return dir;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string runtime = c.make();
+    if (runtime.empty()) continue;
+    auto options = Options();
+    options.runtime_directory = runtime;
+    options.temp_directory = files_.path();
+    reports_.clear();
+    {
+      LinuxTerminal terminal(loop_, loop_, options);
+      ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
+      const auto& argv = program_.command_lines().back();
+      EXPECT_EQ(argv[argv.size() - 3].rfind(files_.path() + "/zelvo-run-", 0), 0u);
+      ASSERT_TRUE(WaitForReports(2));
+      terminal.Close(TerminalRun{"zelvo-install-7", "", ""});
+      ASSERT_TRUE(WaitForReports(3));
+    }
+    chmod(runtime_.path().c_str(), 0700);
+  }
 }
 
 // Once the installer is gone, nothing it queued runs, and the window stays.

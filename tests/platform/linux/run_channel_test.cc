@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,13 +64,18 @@ class Inbox {
 // process group, standard input from `stdin_path`.
 class FakeTerminal {
  public:
-  FakeTerminal(const std::vector<std::string>& argv, const std::string& stdin_path = "/dev/null") {
+  FakeTerminal(const std::vector<std::string>& argv, const std::string& stdin_path = "/dev/null",
+               const std::string& stdout_path = "") {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    if (!stdout_path.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
@@ -188,25 +194,110 @@ TEST_F(RunChannelRunTest, ScriptGetsTheTerminalAsInputAndNotTheChannel) {
 }
 
 // The installer quits during the run: the script goes on, and the window stays
-// open afterwards for the user to read.
-TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpen) {
+// open afterwards for the user to read. Nobody will read the result the script
+// writes then: the launcher removes it, and what is left of the channel.
+TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpenAndNothingElse) {
   testing::TempDir dir;
   const std::string done = dir / "done";
-  const std::string script = WriteScript(dir, "sleep 0.3; touch '" + done + "'; exit 0");
-  std::vector<std::string> command;
+  const std::string status = dir / "run.status";
+  const std::string script =
+      WriteScript(dir, "sleep 0.3; echo 0 > '" + status + "'; touch '" + done + "'; exit 0");
+  std::string channel_dir;
   std::optional<FakeTerminal> terminal;
   {
     auto channel = MakeChannel(dir);
     ASSERT_TRUE(channel);
+    channel_dir = channel->directory();
     Inbox inbox;
     channel->Watch(inbox.listener());
-    terminal.emplace(channel->LauncherCommand(script));
+    terminal.emplace(channel->LauncherCommand(script, status));
     ASSERT_TRUE(inbox.Next());
   }  // the installer is gone
   for (int i = 0; i < 300 && access(done.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(access(done.c_str(), F_OK), 0) << "the script did not finish";
   EXPECT_FALSE(terminal->WaitForExit(500ms)) << "the window closed by itself";
+  EXPECT_NE(access(status.c_str(), F_OK), 0) << "the result nobody reads stays";
+  EXPECT_NE(access(channel_dir.c_str(), F_OK), 0);
+}
+
+// The launcher never waits for an installer that is not there: started after
+// the installer quit (its channel made, nobody reading; or the channel already
+// removed), it says so, or fails, and ends at once without running the script.
+TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
+  for (const bool channel_left : {true, false}) {
+    SCOPED_TRACE(channel_left ? "channel left, nobody reading" : "channel removed");
+    testing::TempDir dir;
+    const std::string ran = dir / "ran";
+    const std::string status = dir / "run.status";
+    const std::string out = dir / "out";
+    std::ofstream(status) << "";
+    const std::string script = WriteScript(dir, "touch '" + ran + "'");
+    const std::string channel = dir / "zelvo-run-test";
+    ASSERT_EQ(mkdir(channel.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((channel + "/events").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((channel + "/control").c_str(), 0600), 0);
+    std::ofstream(channel + "/launcher") << RunChannel::LauncherText();
+    if (!channel_left) {
+      for (const char* name : {"/events", "/control", "/launcher"})
+        unlink((channel + name).c_str());
+      rmdir(channel.c_str());
+    }
+    FakeTerminal terminal({"/bin/bash", channel + "/launcher", channel, script, status},
+                          "/dev/null", out);
+    const auto exit = terminal.WaitForExit(5s);
+    ASSERT_TRUE(exit) << "the launcher waits";
+    EXPECT_TRUE(WIFEXITED(*exit) && WEXITSTATUS(*exit) != 0);
+    EXPECT_NE(access(ran.c_str(), F_OK), 0) << "the script ran";
+    EXPECT_NE(access(channel.c_str(), F_OK), 0);
+    if (channel_left) {
+      std::ifstream said(out);
+      std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("The installer has quit"), std::string::npos) << text;
+      EXPECT_NE(access(status.c_str(), F_OK), 0);
+    }
+  }
+}
+
+// A terminal that runs its command twice: the second launcher ends at once
+// saying why, the script runs once, and the installer hears one start and one
+// end, also when something else writes a second "started" into the channel.
+TEST_F(RunChannelRunTest, ASecondCopyIsRefused) {
+  const std::string count = dir_ / "count";
+  const std::string out = dir_ / "second-out";
+  ASSERT_TRUE(Start("echo run >> '" + count + "'; sleep 0.5; exit 4"));
+  auto started = inbox_.Next();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->event, RunEvent::kStarted);
+
+  FakeTerminal second(channel_->LauncherCommand(dir_ / "run.command"), "/dev/null", out);
+  const auto exit = second.WaitForExit(5s);
+  ASSERT_TRUE(exit) << "the second copy waits";
+  EXPECT_TRUE(WIFEXITED(*exit) && WEXITSTATUS(*exit) == 1);
+  std::ifstream said(out);
+  std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("already runs in another window"), std::string::npos) << text;
+
+  {
+    const int fd = open((channel_->directory() + "/events").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    constexpr std::string_view kForged = "started\n";
+    EXPECT_EQ(write(fd, kForged.data(), kForged.size()), static_cast<ssize_t>(kForged.size()));
+    close(fd);
+  }
+  auto ended = inbox_.Next();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->event, RunEvent::kEnded);
+  EXPECT_EQ(ended->exit_status, 4);
+  std::ifstream runs(count);
+  std::string all((std::istreambuf_iterator<char>(runs)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "run\n");
+  channel_->RequestClose();
+  ASSERT_TRUE(terminal_->WaitForExit());
+  auto gone = inbox_.Next();
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->event, RunEvent::kGone);
+  EXPECT_FALSE(inbox_.Next(200ms));
 }
 
 TEST(RunChannelTest, DirectoryIsPrivateAndRemovedWithTheChannel) {
