@@ -22,7 +22,7 @@ class L10n {
 
   InstallerLanguage lang() const { return lang_; }
 
-  // The 27 keys, in their declared order.
+  // The keys, in their declared order.
   std::string Subtitle() const;
   std::string AppDescription() const;
   std::string ButtonInstallApp() const;
@@ -48,6 +48,10 @@ class L10n {
   std::string UninstallDoneMessage() const;
   std::string UninstallFailedTitle() const;
   std::string UninstallFailedMessage() const;
+  // The uninstall chosen while a run is under way: the alert's title, and its
+  // text naming the run by its install ID.
+  std::string UninstallDuringRunTitle() const;
+  std::string UninstallDuringRunMessage(std::string_view install_id) const;
   std::string TerminalFailTitle() const;
   // error + two line feeds + the instruction + two line feeds + command, with
   // nothing trimmed or escaped.

@@ -2,11 +2,19 @@
 
 #include <utility>
 
+#include "install/job_notifications.h"
 #include "uninstall/uninstaller.h"
 
 namespace zelvo {
 
-UninstallCommand::UninstallCommand(Desktop& desktop) : desktop_(desktop) {}
+UninstallCommand::UninstallCommand(Desktop& desktop) : desktop_(desktop) {
+  desktop_.notifications().AddObserver(kInstallRunChanged,
+                                       [weak = anchor_.Weak()](const std::string& install_run) {
+                                         if (UninstallCommand* self = weak.Get()) {
+                                           self->install_run_ = install_run;
+                                         }
+                                       });
+}
 
 Alert UninstallCommand::ConfirmationAlert(const L10n& l) {
   Alert alert;
@@ -33,11 +41,32 @@ Alert UninstallCommand::ResultAlert(const L10n& l, bool all_ok) {
   return alert;
 }
 
+Alert UninstallCommand::DuringRunAlert(const L10n& l, const std::string& install_run) {
+  Alert alert;
+  alert.SetMessageText(l.UninstallDuringRunTitle());
+  alert.SetInformativeText(l.UninstallDuringRunMessage(install_run));
+  alert.SetAlertStyle(AlertStyle::kInformational);
+  alert.AddButtonWithTitle(l.ButtonGotIt());
+  return alert;
+}
+
+bool UninstallCommand::RefusedForRun(const L10n& l) {
+  if (install_run_.empty()) return false;
+  desktop_.alerts().RunModal(DuringRunAlert(l, install_run_));
+  return true;
+}
+
 void UninstallCommand::Handle(InstallerLanguage language) {
   if (is_uninstalling_) return;
   const L10n l(language);
+  if (RefusedForRun(l)) return;
   if (desktop_.alerts().RunModal(ConfirmationAlert(l)) != kAlertFirstButtonReturn) return;
+  // A press that reached the window while the question was up may have
+  // started a run meanwhile.
+  if (RefusedForRun(l)) return;
   is_uninstalling_ = true;
+  // From here on no install run may start.
+  desktop_.notifications().Post(kUninstallStarted, true);
 
   // The job holds the desktop, which outlives it; the command may not.
   Desktop* desktop = &desktop_;
