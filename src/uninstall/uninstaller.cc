@@ -29,20 +29,36 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
 }
 
 Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
-                                     const std::string& launchctl_path, unsigned effective_uid) {
+                                     const std::string& launchctl_path, unsigned effective_uid,
+                                     RootTrust& trust) {
   if (home.empty() || home.front() != '/') return Report{false};
-  if (effective_uid == 0 && fs.OwnerOf(home) != 0u) return Report{false};
 
   const std::string tool = ToolPath(home);
   const std::string agent = AgentPath(home);
   const std::vector<std::string> removals = RemovalList(home);
 
+  // Root acts only where nobody else can change what it acts on. Once that
+  // holds, it holds until root changes it: the paths can then be used by name.
+  const bool as_root = effective_uid == 0;
+  if (as_root) {
+    if (!trust.CheckHome(home).ok()) return Report{false};
+    for (const std::string& path : removals) {
+      if (!trust.CheckWayTo(path).ok()) return Report{false};
+    }
+    if (!trust.CheckProgram(tool).ok() || !trust.CheckProgram(launchctl_path).ok()) {
+      return Report{false};
+    }
+  }
+
   // The daemon is stopped with the tool before the tool goes, and the agent
-  // unloaded before its property list goes.
+  // unloaded before its property list goes. Root checks each program again
+  // right before starting it.
   if (fs.IsExecutableFile(tool)) {
+    if (as_root && !trust.CheckProgram(tool).ok()) return Report{false};
     ShellRunner::Run(tool, {"daemon", "stop"}, kDaemonStopTimeoutSeconds);
   }
   if (fs.PresenceOf(agent) == Presence::kPresent) {
+    if (as_root && !trust.CheckProgram(launchctl_path).ok()) return Report{false};
     ShellRunner::Run(launchctl_path, {"unload", "-w", agent}, kUnloadTimeoutSeconds);
   }
 
