@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -70,7 +71,7 @@ std::string Distrust(const struct stat& st, uint32_t owner) {
   return std::string();
 }
 
-std::string ErrorText(int err) { return Status::FromErrno("", err).message().substr(2); }
+std::string ErrorText(int err) { return std::strerror(err); }
 
 TrustedPath::Result Walk(int start, bool start_owned, const std::string& path,
                          TrustedPath::Final final, uint32_t owner) {

@@ -72,8 +72,10 @@ void UninstallCommand::Handle(InstallerLanguage language) {
   Desktop* desktop = &desktop_;
   desktop_.dispatch().GlobalAsync(
       QosClass::kUserInitiated, [desktop, weak = anchor_.Weak(), language] {
+        FileSystem& fs = desktop->file_system();
         const Uninstaller::Report report =
-            Uninstaller::Run(desktop->environment().HomeDirectory(), desktop->file_system());
+            Uninstaller::Run(desktop->environment().HomeDirectory(), fs,
+                             Uninstaller::kLaunchctlPath, fs.EffectiveUserId());
         const bool all_ok = report.all_ok;
         desktop->dispatch().MainAsync(
             [desktop, weak, language, all_ok] { Finish(*desktop, weak, language, all_ok); });

@@ -80,6 +80,8 @@ class ExclusiveJobsTest : public ::testing::Test {
 };
 
 TEST_F(ExclusiveJobsTest, NoRunStartsWhileTheUninstallRuns) {
+  // A user's uninstall, whoever runs the tests: root works only in its own home.
+  desktop_.file_system().ReportEffectiveUserId(4242);
   ChooseUninstall();  // confirmed: the fake answers the first button
   ASSERT_TRUE(delegate_->is_uninstalling());
   EXPECT_TRUE(view().uninstalling());

@@ -121,15 +121,15 @@ TEST_F(ShellRunnerTest, ProgramPastItsTimeoutIsTerminatedWithWhatItStarted) {
 
 TEST_F(ShellRunnerTest, WhatAProgramLeavesInItsGroupEndsWithIt) {
   // Exits at once, successfully, leaving a child in the background; another
-  // child has left the group (a session of its own) and is not ours to end.
-  const std::string path = Script("leaves",
-                                  "sleep 60 &\n"
-                                  "echo $! > '" +
-                                      (dir_ / "child") +
-                                      "'\n"
-                                      "setsid sleep 60 < /dev/null &\n"
-                                      "echo $! > '" +
-                                      (dir_ / "escaped") + "'\n");
+  // child has left the group (a session of its own, made before the program
+  // ends) and is not ours to end.
+  const std::string escaped_file = dir_ / "escaped";
+  const std::string path =
+      Script("leaves", "sleep 60 &\necho $! > '" + (dir_ / "child") +
+                           "'\n"
+                           "setsid sh -c 'echo $$ > \"$1\"; exec sleep 60' sh '" +
+                           escaped_file + "' < /dev/null > /dev/null 2>&1 &\n" + "while [ ! -s '" +
+                           escaped_file + "' ]; do sleep 0.01; done\n");
   EXPECT_LT(SecondsToRun(path, {}, 60), 30);
   const pid_t child = ReadPid(dir_ / "child");
   const pid_t escaped = ReadPid(dir_ / "escaped");
