@@ -13,8 +13,8 @@
 namespace zelvo {
 
 // The menu's uninstall command: asks the user to confirm, runs the Uninstaller
-// on a global queue of class user-initiated, shows the outcome and ends the
-// application. A confirmed run always ends the application, whatever its
+// (as the desktop file system's effective user) on a global queue of class
+// user-initiated, shows the outcome and ends the application. A confirmed run always ends the application, whatever its
 // outcome.
 //
 // Owned by the application delegate, which holds the command's state, the
