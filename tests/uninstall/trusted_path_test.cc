@@ -1,6 +1,7 @@
 #include "uninstall/trusted_path.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.h"
+#include "uninstall/root_trust.h"
 
 namespace zelvo {
 namespace {
@@ -156,6 +158,28 @@ TEST_F(TrustedPathTest, FromTheRootAStickyTemporaryDirectoryIsNoExceptionToTheRu
   const TrustedPath::Result root = TrustedPath::Check("/", Final::kFollowed, 0);
   EXPECT_EQ(root.verdict, Verdict::kTrusted) << root.reason;
   EXPECT_EQ(root.identity, IdentityOf("/"));
+}
+
+TEST(RootTrustTest, RootsHomeIsTheDirectoryOfItsPasswordEntryAndNoOther) {
+  const passwd* root = getpwuid(0);
+  ASSERT_NE(root, nullptr);
+  const std::string home = root->pw_dir;
+  RootTrust& trust = RootTrust::Default();
+  // The same directory however it is written.
+  for (const std::string& same : {home, home + "/", "/" + home, home + "/."}) {
+    const Status status = trust.CheckHome(same);
+    EXPECT_TRUE(status.ok()) << same << ": " << status.message();
+  }
+  // Root's directories, trusted all the way, but not its home; and /tmp.
+  for (const std::string& other : {std::string("/"), std::string("/usr"), std::string("/tmp")}) {
+    EXPECT_FALSE(trust.CheckHome(other).ok()) << other;
+  }
+  EXPECT_EQ(trust.CheckHome("/tmp").message(), "/tmp: Writable by others");
+  EXPECT_EQ(trust.CheckHome("/usr").message(), "/usr: Not root's home directory");
+  // Missing entries are fine on the way to a removal path and for a program.
+  EXPECT_TRUE(trust.CheckWayTo("/no-such-directory/x/y").ok());
+  EXPECT_TRUE(trust.CheckProgram("/no-such-directory/tool").ok());
+  EXPECT_FALSE(trust.CheckWayTo("/tmp/x").ok());
 }
 
 }  // namespace
