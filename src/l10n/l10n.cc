@@ -82,6 +82,16 @@ std::string L10n::UninstallFailedMessage() const {
       "Some files could not be cleaned up. Please retry later or contact an administrator.");
 }
 
+std::string L10n::UninstallDuringRunTitle() const {
+  return Pick("正在安装", "An install is under way");
+}
+
+std::string L10n::UninstallDuringRunMessage(std::string_view install_id) const {
+  return Pick("安装 ", "Install ") + std::string(install_id) +
+         Pick(" 仍在 Terminal 中运行. 请在安装结束后再卸载 Zelvo CLI.",
+              " is still running in Terminal. Uninstall Zelvo CLI once it has ended.");
+}
+
 std::string L10n::TerminalFailTitle() const {
   return Pick("启动 Terminal 失败", "Failed to launch Terminal");
 }

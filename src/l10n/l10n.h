@@ -24,7 +24,7 @@ class L10n {
 
   InstallerLanguage lang() const { return lang_; }
 
-  // The 27 keys, in their declared order, then the texts of builds with a signer.
+  // The keys, in their declared order.
   std::string Subtitle() const;
   std::string AppDescription() const;
   std::string ButtonInstallApp() const;
@@ -50,6 +50,10 @@ class L10n {
   std::string UninstallDoneMessage() const;
   std::string UninstallFailedTitle() const;
   std::string UninstallFailedMessage() const;
+  // The uninstall chosen while a run is under way: the alert's title, and its
+  // text naming the run by its install ID.
+  std::string UninstallDuringRunTitle() const;
+  std::string UninstallDuringRunMessage(std::string_view install_id) const;
   std::string TerminalFailTitle() const;
   // error + two line feeds + the instruction + two line feeds + command, with
   // nothing trimmed or escaped.

@@ -106,7 +106,8 @@ Node InstallerView::InstallButton(const L10n& l) {
 }
 
 void InstallerView::TriggerInstall() {
-  if (!install_state_.is_idle()) return;
+  // Nothing starts while an uninstall runs: it would delete what the run makes.
+  if (!install_state_.is_idle() || uninstalling_) return;
   // On failure the launch has shown its own alert; nothing else changes.
   WeakAnchor<InstallerView>::Ref weak = anchor_.Weak();
   std::optional<TerminalLauncher::Handle> handle =

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "install/job_notifications.h"
 #include "platform/environment.h"
 #include "platform/view/view.h"
 #include "ui/theme.h"
@@ -24,7 +25,17 @@ std::shared_ptr<InstallerView> InstallerView::Create(Desktop& desktop) {
 }
 
 InstallerView::InstallerView(Desktop& desktop)
-    : desktop_(desktop), language_(SystemDefault(desktop.environment())) {}
+    : desktop_(desktop), language_(SystemDefault(desktop.environment())) {
+  desktop_.notifications().AddObserver(kUninstallStarted, [weak = anchor_.Weak()](const bool&) {
+    InstallerView* self = weak.Get();
+    if (self == nullptr || self->uninstalling_) return;
+    if (self->host_ == nullptr) {
+      self->uninstalling_ = true;
+      return;
+    }
+    self->Animate(view::Animation::Default(), [self] { self->uninstalling_ = true; });
+  });
+}
 
 InstallerView::~InstallerView() {
   // The run loop keeps a scheduled timer alive; stop it so that no tick outlives
@@ -54,7 +65,16 @@ Node InstallerView::Body() {
                       })
       // Posts after every real change of the language, never at first display.
       .OnChange(std::string(RawValue(language_)),
-                [this](const std::string&) { PostLanguageChanged(); });
+                [this](const std::string&) { PostLanguageChanged(); })
+      // Tells the uninstall whenever a run starts or ends (none runs at first).
+      .OnChange(RunUnderWay(), [this](const std::string& install_run) {
+        desktop_.notifications().Post(kInstallRunChanged, install_run);
+      });
+}
+
+std::string InstallerView::RunUnderWay() const {
+  return install_state_.is_installing() && current_install_id_ ? *current_install_id_
+                                                               : std::string();
 }
 
 Node InstallerView::MainColumn(const L10n& l) {
@@ -67,8 +87,10 @@ Node InstallerView::MainColumn(const L10n& l) {
 }
 
 Node InstallerView::GlassCard(const L10n& l) {
+  // While an uninstall runs, the install form stays, dimmed, and starts nothing.
+  const Node button = uninstalling_ ? InstallButton(l).Opacity(0.45) : InstallButton(l);
   return view::VStack(HAlign::kCenter, 18,
-                      {LogoBlock(), TitleBlock(l), DescriptionBlock(l), InstallButton(l)})
+                      {LogoBlock(), TitleBlock(l), DescriptionBlock(l), button})
       .Padding(Edges::kHorizontal, 28)
       .Padding(Edges::kVertical, 26)
       .Background(view::RoundedRectangle(28).Fill(Theme::Tint(Color::White(), 0.04)))

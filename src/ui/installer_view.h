@@ -33,6 +33,12 @@ namespace zelvo {
 //   install_state       starts idle; moved by the install button and the poll tick
 //   poll_timer          the 0.6 s timer of the latest run; never cleared, only stopped
 //   current_install_id  the latest successful launch's ID; never cleared
+//   uninstalling        set once an uninstall has started (kUninstallStarted):
+//                       from then on no run starts and the install form is
+//                       dimmed
+//
+// Runs and the uninstall never overlap: the view posts kInstallRunChanged
+// whenever the run under way changes (after the rebuild that shows it).
 //
 // Ownership: made by MakeInstallerContent, owned by the HostingView that shows
 // it (through the body function), so it lives exactly as long as that host. It
@@ -81,6 +87,7 @@ class InstallerView {
   const InstallState& install_state() const { return install_state_; }
   const std::shared_ptr<Timer>& poll_timer() const { return poll_timer_; }
   const std::optional<std::string>& current_install_id() const { return current_install_id_; }
+  bool uninstalling() const { return uninstalling_; }
 
  private:
   explicit InstallerView(Desktop& desktop);
@@ -116,6 +123,8 @@ class InstallerView {
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
   void PostLanguageChanged();
+  // The install ID of the run under way, or empty.
+  std::string RunUnderWay() const;
 
   // The menu control (menu_control.cc): only where there is no menu bar.
   view::Node MenuControl();
@@ -145,6 +154,7 @@ class InstallerView {
   RunEnd run_end_;
   // The current run's files, removed should the process end before the run.
   std::shared_ptr<TerminalLauncher::Leftovers> run_leftovers_;
+  bool uninstalling_ = false;
   // The poll timer and the work it queues hold the view through this. Last, so
   // it is cut first.
   WeakAnchor<InstallerView> anchor_{this};

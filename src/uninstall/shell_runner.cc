@@ -170,7 +170,9 @@ void Watch(RunState* state, pid_t pid, bool has_deadline, Clock::time_point dead
 }
 
 // The fallback when no watchdog thread can be made: the same rules, by polling.
-void PollUntilExit(pid_t pid, bool has_deadline, Clock::time_point deadline) {
+// True once the child has exited (not yet reaped); false if it is no longer
+// ours to wait for.
+bool PollUntilExit(pid_t pid, bool has_deadline, Clock::time_point deadline) {
   const auto grace = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(ShellRunner::kKillGraceSeconds));
   bool terminated = false;
@@ -179,9 +181,9 @@ void PollUntilExit(pid_t pid, bool has_deadline, Clock::time_point deadline) {
     info.si_pid = 0;
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
-      return;
+      return false;
     }
-    if (info.si_pid != 0) return;
+    if (info.si_pid != 0) return true;
     const Clock::time_point now = Clock::now();
     if (has_deadline && now >= deadline + grace) {
       kill(-pid, SIGKILL);
@@ -192,6 +194,12 @@ void PollUntilExit(pid_t pid, bool has_deadline, Clock::time_point deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
+
+// Ends what the program left running in its process group (a child put in the
+// background, say). Only while the program has exited but is not yet reaped:
+// its zombie is still a member of the group, so the group's ID cannot have been
+// given to anyone else, however long ago the rest of the group began.
+void EndLeftovers(pid_t pid) { kill(-pid, SIGKILL); }
 
 void Reap(pid_t pid) {
   int status = 0;
@@ -266,7 +274,7 @@ void ShellRunner::Run(const std::string& path, const std::vector<std::string>& a
   } catch (const std::system_error&) {
     // Out of threads: nothing may be thrown from here, and the program must
     // still be bounded and reaped.
-    PollUntilExit(pid, has_deadline, deadline);
+    if (PollUntilExit(pid, has_deadline, deadline)) EndLeftovers(pid);
     UnregisterAndReap(pid, slot);
     return;
   }
@@ -274,9 +282,13 @@ void ShellRunner::Run(const std::string& path, const std::vector<std::string>& a
   // Wait for the exit without reaping (WNOWAIT): until we reap, the pid stays
   // ours and the watchdog may still signal it safely.
   siginfo_t info;
+  bool exited = false;
   for (;;) {
     info.si_pid = 0;
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0) break;
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0) {
+      exited = info.si_pid == pid;
+      break;
+    }
     // Anything but an interruption (ECHILD: someone else reaped it, e.g. under
     // SIGCHLD ignored) means the pid is no longer ours to signal.
     if (errno != EINTR) break;
@@ -287,6 +299,7 @@ void ShellRunner::Run(const std::string& path, const std::vector<std::string>& a
   }
   state.changed.notify_all();
   watchdog.join();
+  if (exited) EndLeftovers(pid);
   UnregisterAndReap(pid, slot);
 }
 

@@ -31,13 +31,10 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
 }
 
 Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
-                                     const std::string& launchctl_path, unsigned effective_uid) {
+                                     const std::string& launchctl_path, unsigned effective_uid,
+                                     RootTrust& trust) {
   if (home.empty() || home.front() != '/') {
     LogError("Uninstall refused: the home directory \"" + home + "\" is not an absolute path");
-    return Report{false};
-  }
-  if (effective_uid == 0 && fs.OwnerOf(home) != 0u) {
-    LogError("Uninstall refused: run as root in " + home + ", which is not root's own");
     return Report{false};
   }
 
@@ -45,12 +42,33 @@ Uninstaller::Report Uninstaller::Run(const std::string& home, FileSystem& fs,
   const std::string agent = AgentPath(home);
   const std::vector<std::string> removals = RemovalList(home);
 
+  // Root acts only where nobody else can change what it acts on. Once that
+  // holds, it holds until root changes it: the paths can then be used by name.
+  const bool as_root = effective_uid == 0;
+  auto trusted = [](const Status& checked) {
+    if (checked.ok()) return true;
+    LogError("Uninstall refused as root: " + L10n(InstallerLanguage::kEn).Reason(checked));
+    return false;
+  };
+  if (as_root) {
+    if (!trusted(trust.CheckHome(home))) return Report{false};
+    for (const std::string& path : removals) {
+      if (!trusted(trust.CheckWayTo(path))) return Report{false};
+    }
+    if (!trusted(trust.CheckProgram(tool)) || !trusted(trust.CheckProgram(launchctl_path))) {
+      return Report{false};
+    }
+  }
+
   // The daemon is stopped with the tool before the tool goes, and the agent
-  // unloaded before its property list goes.
+  // unloaded before its property list goes. Root checks each program again
+  // right before starting it.
   if (fs.IsExecutableFile(tool)) {
+    if (as_root && !trusted(trust.CheckProgram(tool))) return Report{false};
     ShellRunner::Run(tool, {"daemon", "stop"}, kDaemonStopTimeoutSeconds);
   }
   if (fs.PresenceOf(agent) == Presence::kPresent) {
+    if (as_root && !trusted(trust.CheckProgram(launchctl_path))) return Report{false};
     ShellRunner::Run(launchctl_path, {"unload", "-w", agent}, kUnloadTimeoutSeconds);
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "uninstall/root_trust.h"
 
 namespace zelvo {
 
@@ -57,14 +58,19 @@ class Uninstaller {
   // - an empty or relative `home` (HOME unset and no password entry), which
   //   would turn the paths into ones at the file system's root or the working
   //   directory;
-  // - `effective_uid` 0 with a `home` that is not root's own (or cannot be
-  //   looked up): run as root with another user's HOME (`sudo -E`), the
-  //   uninstall would run that user's tool as root and delete through that
-  //   user's links.
+  // - `effective_uid` 0, unless `trust` finds that `home` is root's own home
+  //   directory, that nobody but root can change any directory on the way to
+  //   an entry of the removal list, and that the tool and `launchctl_path`
+  //   (where they exist) are root's and unchangeable by anyone else: run as
+  //   root with another user's HOME (`sudo -E`, HOME=/tmp, a home whose
+  //   .local is a user's), the uninstall would run that user's program as
+  //   root and delete through that user's links. Each program is checked
+  //   again right before it is started; a check that fails then ends the run
+  //   there, with nothing deleted, all_ok false.
   static Report Run(const std::string& home, FileSystem& fs,
                     const std::string& launchctl_path = kLaunchctlPath);
   static Report Run(const std::string& home, FileSystem& fs, const std::string& launchctl_path,
-                    unsigned effective_uid);
+                    unsigned effective_uid, RootTrust& trust = RootTrust::Default());
 };
 
 }  // namespace zelvo

@@ -44,7 +44,11 @@ Alert MakeAlert(const std::string& message, const std::string& info, AlertStyle 
 
 class UninstallFlowTest : public ::testing::Test {
  protected:
-  UninstallFlowTest() { fake_.environment().home = home_.path(); }
+  UninstallFlowTest() {
+    fake_.environment().home = home_.path();
+    // A user's uninstall, whoever runs the tests: root works only in its own home.
+    fake_.file_system().ReportEffectiveUserId(4242);
+  }
 
   void Launch(const char* language = "en-US") {
     fake_.environment().languages = {language};
@@ -191,13 +195,14 @@ TEST_F(UninstallFlowTest, QuitAndWindowCloseWaitForTheResultThenTheApplicationEn
     FakeDesktop fresh;  // a new application for each way
     fresh.environment().home = home_.path();
     fresh.environment().languages = {"en-US"};
+    fresh.file_system().ReportEffectiveUserId(4242);
     fs::create_directories(home_ / ".zelvo");
     auto delegate = std::make_unique<AppDelegate>(
         fresh, [] { return std::make_shared<RecordingContentView>(); });
     fresh.application().SetDelegate(delegate.get());
     fresh.application().Run();
     ASSERT_TRUE(fresh.application().PressKeyEquivalent(kDeleteKeyEquivalent,
-                                                     kModifierCommand | kModifierOption));
+                                                       kModifierCommand | kModifierOption));
     ASSERT_TRUE(delegate->is_uninstalling());
 
     // Asked to end while the job runs: nothing ends yet.

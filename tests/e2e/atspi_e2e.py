@@ -653,6 +653,7 @@ def result_line_case(lang, exit_code):
 
 
 def case_uninstall_confirmed(s):
+    s.home_as_roots = True
     tool_log = install_fake_product(s)
     s.start_display()
     s.start_app()

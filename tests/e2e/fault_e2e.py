@@ -31,9 +31,10 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "lib"))
 import app_copy  # noqa: E402
 import throwaway_user  # noqa: E402
-from installer_e2e import (WINDOW_TITLE, Session, check_uninstalled, remote_script,  # noqa: E402
-                           close_outcome_and_exit, confirm_uninstall_shown,
-                           driver_arguments, install_fake_product, run_in_session)
+from installer_e2e import (KEPT, REMOVED, WINDOW_TITLE, Session,  # noqa: E402
+                           check_uninstalled, close_outcome_and_exit, confirm_uninstall_shown,
+                           driver_arguments, install_fake_product, remote_script,
+                           run_in_session)
 from waiting import check, wait_for  # noqa: E402
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -380,6 +381,7 @@ def start_hanging_uninstall(s):
     """Starts an uninstall whose daemon-stop tool ignores SIGTERM and hangs with
     a child of its own. Returns (window, time of the confirmation, the tool's
     log, [child pid, tool pid])."""
+    s.home_as_roots = True
     install_fake_product(s)
     tool_log = os.path.join(s.root, "hanging-tool.log")
     pids_file = os.path.join(s.root, "hanging-tool.pids")
@@ -501,6 +503,7 @@ def case_home_mounts_inside(s, user):
     complete."""
     if os.geteuid() != 0:
         raise Skip("mount namespaces need root")
+    s.home_as_roots = True
     tool_log = install_fake_product(s)
     sources = {}
     for name, target in (("inside", ".zelvo/mounted"), ("itself", ".local/lib/zelvo")):
@@ -513,13 +516,15 @@ def case_home_mounts_inside(s, user):
         sources[target] = source
     s.start_display()
     binds = " && ".join('mount --bind "$%d" "$%d"' % (i, i + 1) for i in (1, 3))
+    # Inside the app's namespace, where its home is.
+    home = s.app_home()
     prefix = ["unshare", "--mount", "--propagation", "private", "--",
               "sh", "-c", binds + ' && shift 4 && exec "$@"', "sh",
-              sources[".zelvo/mounted"], os.path.join(s.home, ".zelvo/mounted"),
-              sources[".local/lib/zelvo"], os.path.join(s.home, ".local/lib/zelvo")]
+              sources[".zelvo/mounted"], os.path.join(home, ".zelvo/mounted"),
+              sources[".local/lib/zelvo"], os.path.join(home, ".local/lib/zelvo")]
     window = s.launch(prefix=prefix)
     # The app sees the bound directories; this test, outside, does not.
-    check(os.stat("/proc/%d/root%s/.zelvo/mounted/keep" % (s.app.pid, s.home)).st_ino ==
+    check(os.stat("/proc/%d/root%s/.zelvo/mounted/keep" % (s.app.pid, home)).st_ino ==
           os.stat(os.path.join(sources[".zelvo/mounted"], "keep")).st_ino,
           "the app does not see the bound directory")
     uninstall_confirmed_and_failed(s, window)
@@ -531,6 +536,120 @@ def case_home_mounts_inside(s, user):
     check(not os.path.exists(os.path.join(s.home, ".zelvo/cache")), ".zelvo/cache is still there")
     check_uninstalled(s, tool_log, left=(".zelvo", ".local/lib/zelvo"))
     close_outcome_and_exit(s)
+
+
+# --- 7. root given a home that another user can change ---
+
+def plant_tool(path, log, user):
+    """The attacker's own tool at `path`: it writes who ran it into `log`."""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\necho \"zelvo $* as $(id -u)\" >> '%s'\n" % log)
+    os.chmod(path, 0o755)
+    os.chown(path, user.uid, user.gid)
+
+
+def root_refuses(s, window, tool_log, kept):
+    """Confirms the uninstall, run as root: its outcome is the failure alert,
+    the planted tool never ran, and every path in `kept` is still there."""
+    with open("/proc/%d/status" % s.app.pid) as f:
+        uids = [l.split()[1:3] for l in f if l.startswith("Uid:")][0]
+    check(uids == ["0", "0"], "the app runs as %r, not root" % uids)
+    uninstall_confirmed_and_failed(s, window)
+    check(not os.path.exists(tool_log),
+          "the planted tool ran: %r" % (open(tool_log).read() if os.path.exists(tool_log) else ""))
+    for path in kept:
+        check(os.path.lexists(path), "%s was removed" % path)
+    close_outcome_and_exit(s)
+
+
+def case_root_home_is_tmp(s, user):
+    # HOME=/tmp: root's, but everyone may create in it, and a user has put a
+    # .local/bin/zelvo of their own there. The app gets a /tmp of its own (the
+    # real one untouched), root-owned and sticky, holding what the user planted.
+    fake_tmp = os.path.join(s.root, "tmp")
+    os.makedirs(os.path.join(fake_tmp, ".local/bin"))
+    os.chmod(fake_tmp, 0o1777)
+    for d in (".local", ".local/bin"):
+        os.chown(os.path.join(fake_tmp, d), user.uid, user.gid)
+    tool_log = os.path.join(s.root, "tool.log")
+    plant_tool(os.path.join(fake_tmp, ".local/bin/zelvo"), tool_log, user)
+    os.makedirs(os.path.join(fake_tmp, ".zelvo"))
+    os.chown(os.path.join(fake_tmp, ".zelvo"), user.uid, user.gid)
+    s.start_display()
+    prefix = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+              'mount --bind "$1" /tmp && shift && exec "$@"', "sh", fake_tmp]
+    window = s.launch(prefix=prefix, env_overrides={"HOME": "/tmp"})
+    check(os.stat("/proc/%d/root/tmp" % s.app.pid).st_ino == os.stat(fake_tmp).st_ino,
+          "the app's /tmp is not the test's directory")
+    root_refuses(s, window, tool_log, [os.path.join(fake_tmp, n)
+                                       for n in (".local/bin/zelvo", ".zelvo")])
+
+
+def case_root_home_local_of_user(s, user):
+    # Root's own home directory (the test's home bound onto it), but its .local
+    # belongs to a user, who has put their own tool there (a chroot-style home,
+    # or one handed over by mistake).
+    s.home_as_roots = True
+    install_fake_product(s)
+    tool_log = os.path.join(s.root, "planted.log")
+    for d in (".local", ".local/bin"):
+        os.chown(os.path.join(s.home, d), user.uid, user.gid)
+    plant_tool(os.path.join(s.home, ".local/bin/zelvo"), tool_log, user)
+    s.start_display()
+    window = s.launch()
+    root_refuses(s, window, tool_log, [os.path.join(s.home, n) for n in REMOVED])
+
+
+# --- 8. an install run and the uninstall at the same time ---
+
+def case_install_during_uninstall(s, user):
+    # The uninstall's tool takes its time; meanwhile Return and a click on the
+    # install form start nothing, and the uninstall ends as ever.
+    window, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    mark = s.shown.mark()
+    s.key(window, "Return")
+    s.click_button()
+    let_ticks_pass()
+    check(not s.terminal_windows(), "a run started: %r" % s.terminal_windows())
+    check(not s.shown.states(mark) and s.shown.state() == "idle",
+          "the button left idle: %r, now %r" % (s.shown.states(mark), s.shown.state()))
+    outcome_after_hang(s, confirmed, tool_log, pids)
+    check(not s.terminal_windows(), "a run started: %r" % s.terminal_windows())
+    close_outcome_and_exit(s)
+
+
+def case_uninstall_during_install(s, user):
+    # While a run is under way the uninstall only says so, naming the run, and
+    # deletes nothing; once the run has ended it is offered again.
+    s.home_as_roots = True
+    tool_log = install_fake_product(s)
+    marker = os.path.join(s.root, "remote-running")
+    gate = os.path.join(s.root, "remote-may-end")
+    s.start_display()
+    s.start_server(held_remote_script(marker, gate, 0))
+    window = s.launch()
+    install_id = s.start_run(window)
+    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    s.key(window, "ctrl+alt+BackSpace")
+    alert = s.shown.wait_alert(re.escape("An install is under way"))
+    check(alert.detail == "Install %s is still running in Terminal. Uninstall Zelvo CLI once it "
+          "has ended." % install_id, "the alert's text: %r" % (alert,))
+    check(alert.buttons == ["Got it"], "the alert's buttons: %r" % (alert,))
+    s.key(s.alert_window(), "Return")
+    s.shown.wait_no_alert()
+    check(not os.path.exists(tool_log), "the tool was run")
+    for name in REMOVED + KEPT:
+        check(os.path.lexists(os.path.join(s.home, name)), name + " was removed")
+    check(s.shown.state() == "installing", "the run is no longer shown: %s" % s.shown.state())
+
+    with open(gate, "w"):
+        pass
+    s.shown.wait_state("succeeded")
+    alert, _ = confirm_uninstall_shown(s, window)
+    s.key(alert, "Escape")
+    s.shown.wait_no_alert()
+    s.key(window, "Return")
+    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
 
 
 def tampering_case(variant):
@@ -553,6 +672,10 @@ CASES = {
     "stop_tool_hangs_window_closed": (case_stop_tool_hangs_window_closed, False, False),
     "stop_tool_hangs_sigterm": (case_stop_tool_hangs_sigterm, False, False),
     "home_mounts_inside": (case_home_mounts_inside, False, False),
+    "root_home_is_tmp": (case_root_home_is_tmp, True, True),
+    "root_home_local_of_user": (case_root_home_local_of_user, True, False),
+    "install_during_uninstall": (case_install_during_uninstall, False, False),
+    "uninstall_during_install": (case_uninstall_during_install, False, False),
 }
 CASES.update({"status_" + v: (tampering_case(v), TAMPERING[v][4], False) for v in TAMPERING})
 

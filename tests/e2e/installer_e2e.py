@@ -19,6 +19,7 @@ Every wait polls with a deadline; nothing relies on a fixed sleep.
 
 import argparse
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -89,6 +90,18 @@ class Session:
         self.planted = set()
         self.tmp_before = set(self._zelvo_entries("/tmp"))
         self.left_behind = []
+        # Run as root, the uninstall works only in root's own home directory:
+        # when set, an app run as root gets a mount namespace of its own in
+        # which this test's home is bound onto root's home, its HOME.
+        self.home_as_roots = False
+
+    def roots_home_bound(self):
+        """Whether the app sees this test's home as root's own home."""
+        return self.home_as_roots and os.geteuid() == 0 and self.app_user is None
+
+    def app_home(self):
+        """The home directory as the app names it (its HOME)."""
+        return pwd.getpwuid(0).pw_dir if self.roots_home_bound() else self.home
 
     # --- the world ---
 
@@ -176,6 +189,11 @@ class Session:
         user = {}
         if self.app_user is not None:
             user = {"user": self.app_user[0], "group": self.app_user[1], "extra_groups": []}
+        if self.roots_home_bound():
+            env["HOME"] = self.app_home()
+            prefix = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                      'mount --bind "$1" "$2" && shift 2 && exec "$@"', "sh",
+                      self.home, self.app_home(), *prefix]
         if self.terminal in SESSION_BUS_TERMINALS and self.a11y_bus is None:
             # Its windows come from a server that the session bus starts, with
             # the bus's environment: the bus starts with the display set.
@@ -562,6 +580,7 @@ def close_outcome_and_exit(s):
 
 
 def case_uninstall_confirmed(s):
+    s.home_as_roots = True
     tool_log = install_fake_product(s)
     s.start_display()
     window = s.launch()
@@ -573,6 +592,7 @@ def case_uninstall_confirmed(s):
 
 
 def case_uninstall_escape_changes_nothing(s):
+    s.home_as_roots = True
     tool_log = install_fake_product(s)
     s.start_display()
     window = s.launch()

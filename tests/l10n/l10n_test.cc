@@ -57,6 +57,8 @@ const KeyRow kKeys[] = {
     {"uninstallFailedMessage", &L10n::UninstallFailedMessage,
      "部分文件未能清理, 请稍后重试或联系管理员.",
      "Some files could not be cleaned up. Please retry later or contact an administrator."},
+    {"uninstallDuringRunTitle", &L10n::UninstallDuringRunTitle, "正在安装",
+     "An install is under way"},
     {"terminalFailTitle", &L10n::TerminalFailTitle, "启动 Terminal 失败",
      "Failed to launch Terminal"},
     {"shellSuccessLine", &L10n::ShellSuccessLine,

@@ -119,6 +119,27 @@ TEST_F(ShellRunnerTest, ProgramPastItsTimeoutIsTerminatedWithWhatItStarted) {
   EXPECT_TRUE(BecomesGone(child)) << "what the program started outlived it";
 }
 
+TEST_F(ShellRunnerTest, WhatAProgramLeavesInItsGroupEndsWithIt) {
+  // Exits at once, successfully, leaving a child in the background; another
+  // child has left the group (a session of its own, made before the program
+  // ends) and is not ours to end.
+  const std::string escaped_file = dir_ / "escaped";
+  const std::string path =
+      Script("leaves", "sleep 60 &\necho $! > '" + (dir_ / "child") +
+                           "'\n"
+                           "setsid sh -c 'echo $$ > \"$1\"; exec sleep 60' sh '" +
+                           escaped_file + "' < /dev/null > /dev/null 2>&1 &\n" + "while [ ! -s '" +
+                           escaped_file + "' ]; do sleep 0.01; done\n");
+  EXPECT_LT(SecondsToRun(path, {}, 60), 30);
+  const pid_t child = ReadPid(dir_ / "child");
+  const pid_t escaped = ReadPid(dir_ / "escaped");
+  ASSERT_GT(child, 0);
+  ASSERT_GT(escaped, 0);
+  EXPECT_TRUE(BecomesGone(child)) << "the program's child outlived it";
+  EXPECT_FALSE(IsGone(escaped)) << "a process of another group was ended";
+  kill(escaped, SIGKILL);
+}
+
 TEST_F(ShellRunnerTest, ProgramIgnoringSigtermIsKilledAfterTheGracePeriod) {
   // The ignored SIGTERM is inherited by the sleeping child too.
   const std::string path = Script("stubborn",

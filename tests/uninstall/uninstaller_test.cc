@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,33 @@ using ::zelvo::testing::ReadText;
 using ::zelvo::testing::RunUnprivileged;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;
+
+// A user's ID: the runs below are a user's unless a test says root, whoever runs the tests.
+constexpr unsigned kUser = 4242;
+
+// Answers as a test tells it: every check passes but those of the paths in
+// `refused` (refused from the `from`-th time that path is asked about on).
+// Records each question.
+class FakeRootTrust final : public RootTrust {
+ public:
+  Status CheckHome(const std::string& home) override { return Answer("home " + home); }
+  Status CheckWayTo(const std::string& path) override { return Answer("way " + path); }
+  Status CheckProgram(const std::string& path) override { return Answer("program " + path); }
+
+  void Refuse(const std::string& question, int from = 1) { refused_[question] = from; }
+  const std::vector<std::string>& questions() const { return questions_; }
+
+ private:
+  Status Answer(const std::string& question) {
+    questions_.push_back(question);
+    const int asked = static_cast<int>(std::count(questions_.begin(), questions_.end(), question));
+    const auto it = refused_.find(question);
+    if (it != refused_.end() && asked >= it->second) return Status::Error(question + ": refused");
+    return Status::Ok();
+  }
+  std::map<std::string, int> refused_;
+  std::vector<std::string> questions_;
+};
 
 // A temporary home H with the product's fake tool and a fake launchctl that
 // append their arguments to a log outside H, and files beside every entry of
@@ -81,7 +110,7 @@ class UninstallerTest : public ::testing::Test {
     WriteText(home_ + "/.zelvo/cache/token", "secret");
   }
 
-  Uninstaller::Report Run() { return Uninstaller::Run(home_, recorder_, launchctl_); }
+  Uninstaller::Report Run() { return Uninstaller::Run(home_, recorder_, launchctl_, kUser); }
 
   std::string Log() { return fs::exists(log_) ? ReadText(log_) : std::string(); }
 
@@ -157,7 +186,7 @@ TEST_F(UninstallerTest, ToolWithoutExecutePermissionIsNotRunButDeleted) {
 
 TEST_F(UninstallerTest, MissingLaunchctlChangesNothingElse) {
   InstallEverything();
-  EXPECT_EQ(Uninstaller::Run(home_, recorder_, root_ / "bin/no-launchctl"),
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, root_ / "bin/no-launchctl", kUser),
             Uninstaller::Report{true});
   EXPECT_EQ(Log(), "zelvo daemon stop\n");
   for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
@@ -281,29 +310,73 @@ TEST_F(UninstallerTest, ALoopOfLinksOrAClosedParentIsNotReportedAsRemoved) {
   EXPECT_TRUE(fs::exists(home_ + "/.local/lib/zelvo/lib.so"));
 }
 
-TEST_F(UninstallerTest, RootWithAnotherUsersHomeRunsAndTouchesNothing) {
-  InstallEverything();
-  // H belongs to someone else than root: given to another user when the test
-  // runs as root, a user's own otherwise.
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(home_.c_str(), 4242, 4242), 0);
+TEST_F(UninstallerTest, RootActsOnlyWhereNobodyElseCanChangeAnything) {
+  const std::string launchctl_program = "program " + launchctl_;
+  const std::string tool_program = "program " + tool_;
+  // Each refusal comes before anything is run or touched.
+  for (const std::string& refused :
+       {"home " + home_, "way " + tool_, "way " + home_ + "/.local/lib/zelvo", "way " + agent_,
+        "way " + home_ + "/.zelvo", tool_program, launchctl_program}) {
+    SCOPED_TRACE(refused);
+    InstallEverything();
+    recorder_.ClearCalls();
+    FakeRootTrust trust;
+    trust.Refuse(refused);
+    EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 0, trust), Uninstaller::Report{false});
+    EXPECT_EQ(trust.questions().back(), refused);
+    EXPECT_TRUE(recorder_.calls().empty());
+    EXPECT_EQ(Log(), "");
+    for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
   }
-  ASSERT_NE(FileSystem::Default()->OwnerOf(home_), 0u);
-  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, /*effective_uid=*/0),
+}
+
+TEST_F(UninstallerTest, RootChecksEachProgramAgainRightBeforeRunningIt) {
+  InstallEverything();
+  FakeRootTrust trust;
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 0, trust), Uninstaller::Report{true});
+  std::vector<std::string> expected = {"home " + home_};
+  for (const std::string& entry : entries_) expected.push_back("way " + entry);
+  for (const std::string& program : {tool_, launchctl_, tool_, launchctl_}) {
+    expected.push_back("program " + program);
+  }
+  EXPECT_EQ(trust.questions(), expected);
+  EXPECT_EQ(Log(), "zelvo daemon stop\nlaunchctl unload -w " + agent_ + "\npresent\n");
+
+  // Changed between the first look and the start: not run, and nothing deleted.
+  InstallEverything();
+  fs::remove(log_);
+  FakeRootTrust changed_tool;
+  changed_tool.Refuse("program " + tool_, 2);
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 0, changed_tool),
             Uninstaller::Report{false});
-  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"owner " + home_});
   EXPECT_EQ(Log(), "");
   for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
 
-  // Root without a home to look at refuses too.
-  recorder_.ClearCalls();
-  EXPECT_EQ(Uninstaller::Run(root_ / "no-home", recorder_, launchctl_, 0),
+  // The same for launchctl, which comes after the tool.
+  FakeRootTrust changed_launchctl;
+  changed_launchctl.Refuse("program " + launchctl_, 2);
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 0, changed_launchctl),
             Uninstaller::Report{false});
-  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"owner " + (root_ / "no-home")});
+  EXPECT_EQ(Log(), "zelvo daemon stop\n");
+  for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
+}
 
-  // Anyone else works in whatever home they are given, as before.
-  recorder_.ClearCalls();
-  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, 4242), Uninstaller::Report{true});
+TEST_F(UninstallerTest, RootRefusesAHomeThatIsNotItsOwn) {
+  // The real checks: a home under the temporary directory is not root's (nor
+  // is the way to it trusted), whoever owns it; nor is one that does not exist.
+  InstallEverything();
+  for (const std::string& home : {home_, root_ / "no-home"}) {
+    EXPECT_EQ(Uninstaller::Run(home, recorder_, launchctl_, 0), Uninstaller::Report{false}) << home;
+  }
+  EXPECT_TRUE(recorder_.calls().empty());
+  EXPECT_EQ(Log(), "");
+  for (const std::string& entry : entries_) EXPECT_TRUE(fs::exists(entry)) << entry;
+
+  // A user works in whatever home they are given, and is asked nothing.
+  FakeRootTrust trust;
+  EXPECT_EQ(Uninstaller::Run(home_, recorder_, launchctl_, kUser, trust),
+            Uninstaller::Report{true});
+  EXPECT_TRUE(trust.questions().empty());
   for (const std::string& entry : entries_) EXPECT_FALSE(fs::exists(entry)) << entry;
 }
 
