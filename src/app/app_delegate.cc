@@ -12,7 +12,11 @@ AppDelegate::AppDelegate(Desktop& desktop, ContentViewFactory make_content_view)
       current_language_(SystemDefault(desktop.environment())),
       uninstall_(desktop) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+  // The application may outlive it (an uninstall's result still ends it): it
+  // must not ask a delegate that is gone for the exit status.
+  desktop_.application().SetDelegate(nullptr);
+}
 
 void AppDelegate::SetSingleInstance(SingleInstance* instance,
                                     SingleInstance::Activation own_launch) {

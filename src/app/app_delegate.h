@@ -25,7 +25,8 @@ namespace zelvo {
 // uninstall command.
 //
 // One instance for the life of the process. Main thread only. The caller keeps
-// it alive while the application runs. `desktop` outlives it.
+// it alive while the application runs; when it goes, the application is left
+// without a delegate. `desktop` outlives it.
 // Jobs, observers and menu items it leaves behind hold it weakly and do nothing
 // once it is gone.
 class AppDelegate final : public ApplicationDelegate {

@@ -88,9 +88,9 @@ std::string CommandLine::UsageError() const {
   return program_ + ": " + error_ + "\nTry '" + program_ + " --help' for more information.\n";
 }
 
-std::string CommandLine::VersionText(std::string_view version, std::string_view script_host) {
-  return "Zelvo Installer " + std::string(version) + "\nInstall script from https://" +
-         std::string(script_host) + "/\n";
+std::string CommandLine::VersionText(std::string_view version, std::string_view script_url) {
+  return "Zelvo Installer " + std::string(version) +
+         "\nInstall script: " + std::string(script_url) + "\n";
 }
 
 bool CommandLine::DisplayExpected(const std::function<const char*(const char*)>& getenv,

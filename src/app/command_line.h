@@ -34,9 +34,9 @@ class CommandLine {
   std::string Usage() const;
   // What --help prints on stderr after a usage error: the error, then a hint.
   std::string UsageError() const;
-  // What --version prints: the version, and the host the build fetches the
-  // install script from.
-  static std::string VersionText(std::string_view version, std::string_view script_host);
+  // What --version prints: the version, and the address (with the host this
+  // build was made for) the install script is fetched from.
+  static std::string VersionText(std::string_view version, std::string_view script_url);
 
   // Whether the process can expect a display to show its window on, judged
   // from the environment (`getenv` returns null for an unset variable) the

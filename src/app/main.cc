@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
       std::fputs(command_line.Usage().c_str(), stdout);
       return kExitOk;
     case CommandLine::Action::kVersion:
-      std::fputs(CommandLine::VersionText(ZELVO_VERSION, ZELVO_INSTALL_SCRIPT_HOST).c_str(),
-                 stdout);
+      std::fputs(
+          CommandLine::VersionText(ZELVO_VERSION, TerminalLauncher::InstallScriptURL()).c_str(),
+          stdout);
       return kExitOk;
     case CommandLine::Action::kUsageError:
       std::fputs(command_line.UsageError().c_str(), stderr);

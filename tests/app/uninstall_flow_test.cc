@@ -197,7 +197,7 @@ TEST_F(UninstallFlowTest, QuitAndWindowCloseWaitForTheResultThenTheApplicationEn
     fresh.application().SetDelegate(delegate.get());
     fresh.application().Run();
     ASSERT_TRUE(fresh.application().PressKeyEquivalent(kDeleteKeyEquivalent,
-                                                     kModifierCommand | kModifierOption));
+                                                       kModifierCommand | kModifierOption));
     ASSERT_TRUE(delegate->is_uninstalling());
 
     // Asked to end while the job runs: nothing ends yet.
