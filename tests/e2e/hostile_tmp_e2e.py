@@ -396,7 +396,10 @@ def run_session(case, app_user, other):
         check(not left, "left behind in /tmp: %s" % sorted(left))
 
         s.key(window, "ctrl+q")
-        check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+        # Refused: no run could start (4); else the run failed as its script did (3).
+        status = 4 if run_second is None else 3
+        check(s.wait_app_exit() == status, "quit ended with status %d, not %d" % (
+            s.app.returncode, status))
         if run_second is None:
             outcome = "refused at seconds %s (%s: %s)" % (
                 ", ".join(map(str, refused_seconds)), *refusal_reason(case))
