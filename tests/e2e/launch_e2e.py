@@ -135,7 +135,9 @@ class Watcher:
     """The startup notifications sent on the X display, as lines."""
 
     def __init__(self, path, display):
-        self.process = subprocess.Popen([path], env={**os.environ, "DISPLAY": display},
+        self.path = path
+        self.env = {**os.environ, "DISPLAY": display}
+        self.process = subprocess.Popen([path], env=self.env,
                                         stdout=subprocess.PIPE, text=True, bufsize=1)
         self.lines = []
         check(self.process.stdout.readline().strip() == "READY", "the watcher did not start")
@@ -150,6 +152,11 @@ class Watcher:
 
     def wait(self, message):
         wait_for("the startup notification %r" % message, lambda: message in self.read())
+
+    def server_time(self):
+        """The X server's time now, as a launcher stamps a startup ID."""
+        return int(subprocess.run([self.path, "--time"], env=self.env, capture_output=True,
+                                  text=True, check=True, timeout=10).stdout)
 
     def stop(self):
         self.process.kill()
@@ -199,6 +206,18 @@ def x_focus(s):
     return s.xdotool("getwindowfocus", check_rc=False).strip()
 
 
+def stacked_above(s, upper, lower):
+    """Whether X window `upper` is stacked above `lower` (both children of the
+    root: there is no window manager to frame them)."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                             env={**os.environ, "DISPLAY": s.display}, check=True).stdout
+    # xwininfo lists the root's children from the top of the stack down.
+    ids = [int(line.split()[0], 16) for line in listing.splitlines()
+           if line.strip().startswith("0x")]
+    check(int(upper) in ids and int(lower) in ids, "not children of the root: %r" % listing)
+    return ids.index(int(upper)) < ids.index(int(lower))
+
+
 def case_second_launch_brings_the_first_forward(s):
     s.start_display()
     s.start_app()
@@ -214,26 +233,22 @@ def case_second_launch_brings_the_first_forward(s):
         s.xdotool("windowraise", bystander)
         wait_for("the installer's window to lose the focus",
                  lambda: x_focus(s) != x_window and "active" not in s.window().states)
-    second = s.launch_again(DESKTOP_STARTUP_ID="zelvo-e2e-second_TIME2",
+        check(stacked_above(s, bystander, x_window), "the other window is not in front")
+    # As a launcher does it: the startup ID stamped with the time of the click,
+    # after the other window took the focus.
+    startup_id = "zelvo-e2e-second_TIME%d" % (s.watcher.server_time() if s.watcher else 0)
+    second = s.launch_again(DESKTOP_STARTUP_ID=startup_id,
                             XDG_ACTIVATION_TOKEN="zelvo-e2e-token-2")
     check(second.returncode == 0, "the second launch ended with status %d" % second.returncode)
     s.check_app_running()
     if s.desktop == "x11":
         # Its busy feedback ended by the first, on its behalf.
-        s.watcher.wait("remove: ID=zelvo-e2e-second_TIME2")
+        s.watcher.wait("remove: ID=" + startup_id)
         wait_for("the installer's window to have the focus again", lambda: x_focus(s) == x_window)
         wait_for("the installer's window to read as active",
                  lambda: "active" in s.window().states)
-        # And in front of the other window.
-        stacking = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
-                                  text=True, env={**os.environ, "DISPLAY": s.display}).stdout
-        order = [line.split()[0] for line in stacking.splitlines()
-                 if line.strip().startswith("0x")]
-        ours, theirs = int(x_window), int(bystander)
-        ids = [int(w, 16) for w in order]
-        check(ours in ids and theirs in ids, "stacking: %r" % order)
-        # xwininfo lists the children top to bottom.
-        check(ids.index(ours) < ids.index(theirs), "not in front of the other window: %r" % order)
+        wait_for("the installer's window in front of the other",
+                 lambda: stacked_above(s, x_window, bystander))
     # Still one window, one installer.
     frames = s.frames()
     check(len(frames) == 1, "frames: %r" % frames)

@@ -3,15 +3,19 @@
 // (20 bytes each, the last ending with a NUL) is printed whole, one per line,
 // as soon as it is complete. Prints "READY" once it listens.
 //
-// Usage: startup_info_watcher   (on $DISPLAY; runs until killed)
+// With --time it prints the X server's current time instead (what a launcher
+// puts in a startup ID as "_TIME<n>": the time of the user's click) and ends.
+//
+// Usage: startup_info_watcher [--time]   (on $DISPLAY; runs until killed)
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "startup_info_watcher: cannot open the display\n");
@@ -23,6 +27,20 @@ int main() {
   // Senders address these to the root window with PropertyChangeMask.
   XSelectInput(display, root, PropertyChangeMask);
   XSync(display, False);
+  if (argc > 1 && std::strcmp(argv[1], "--time") == 0) {
+    // A property change on the root window comes back stamped with the time.
+    const Atom probe = XInternAtom(display, "ZELVO_E2E_TIME_PROBE", False);
+    const unsigned char nothing = 0;
+    XChangeProperty(display, root, probe, XA_STRING, 8, PropModeReplace, &nothing, 0);
+    while (true) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == PropertyNotify && event.xproperty.atom == probe) {
+        std::printf("%lu\n", event.xproperty.time);
+        return 0;
+      }
+    }
+  }
   std::printf("READY\n");
   std::fflush(stdout);
   std::string message;

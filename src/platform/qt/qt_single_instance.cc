@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QStringList>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,15 @@ SingleInstance::Activation Decode(const QByteArray& message) {
 }
 
 #ifdef ZELVO_HAVE_XCB
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t value = reply->atom;
+  std::free(reply);
+  return value;
+}
+
 // Ends the startup sequence `id` (the freedesktop startup-notification
 // protocol): "remove: ID=<id>" in 20-byte pieces of client messages to the root
 // window, the first of type _NET_STARTUP_INFO_BEGIN.
@@ -89,16 +99,8 @@ void EndStartupSequence(const std::string& id) {
   const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
   if (screens.rem == 0) return;
   const xcb_window_t root = screens.data->root;
-  auto atom = [connection](const char* name) -> xcb_atom_t {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    if (reply == nullptr) return XCB_ATOM_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-  };
-  const xcb_atom_t begin = atom("_NET_STARTUP_INFO_BEGIN");
-  const xcb_atom_t more = atom("_NET_STARTUP_INFO");
+  const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
   if (begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE) return;
 
   // A value with a space, a quote or a backslash is quoted, with the last two
@@ -126,6 +128,58 @@ void EndStartupSequence(const std::string& id) {
     std::memcpy(event.data.data8, message.c_str() + sent, std::min<std::size_t>(20, length - sent));
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
                    reinterpret_cast<const char*>(&event));
+  }
+  xcb_flush(connection);
+}
+
+// The X server time of the user's action that started the launch: the
+// "_TIME<n>" part of its startup ID; none, the server's current time.
+xcb_timestamp_t LaunchTime(const std::string& startup_id) {
+  const std::size_t at = startup_id.rfind("_TIME");
+  if (at == std::string::npos) return XCB_CURRENT_TIME;
+  const char* digits = startup_id.c_str() + at + 5;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(digits, &end, 10);
+  if (end == digits || *end != '\0') return XCB_CURRENT_TIME;
+  return static_cast<xcb_timestamp_t>(value);
+}
+
+// Asks for the focus for `window` on behalf of the launch made at `time`: the
+// window manager decides (_NET_ACTIVE_WINDOW from an application); with none,
+// the server's focus is set directly. Qt's own request carries the time of the
+// last event this process saw, which the server and window managers take as
+// older than the focus the user gave another window since.
+void RequestFocus(xcb_window_t window, xcb_timestamp_t time) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  if (screens.rem == 0) return;
+  const xcb_window_t root = screens.data->root;
+  const xcb_atom_t wm_check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  bool managed = false;
+  if (wm_check != XCB_ATOM_NONE) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, wm_check, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    managed = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+  }
+  const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
+  if (managed && active != XCB_ATOM_NONE) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = active;
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = time;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+  } else {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, time);
   }
   xcb_flush(connection);
 }
@@ -247,6 +301,19 @@ void QtSingleInstance::Deliver(const Activation& activation) {
   }
 #endif
   if (handler_) handler_(activation);
+#ifdef ZELVO_HAVE_XCB
+  if (platform == QLatin1String("xcb")) {
+    // The window the handler brought forward gets the focus with the launch's
+    // time.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->isVisible() && window->type() == Qt::Window &&
+          !(window->windowStates() & Qt::WindowMinimized)) {
+        RequestFocus(static_cast<xcb_window_t>(window->winId()), LaunchTime(activation.startup_id));
+        break;
+      }
+    }
+  }
+#endif
 }
 
 }  // namespace zelvo

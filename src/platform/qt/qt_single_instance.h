@@ -26,7 +26,8 @@ namespace zelvo {
 // before the handler runs: on Wayland the token goes to the window's next
 // activation request (xdg-activation), so the compositor may give it the focus;
 // on X11 the launch's startup notification is ended ("remove" with its ID), so
-// the launcher's busy feedback stops.
+// the launcher's busy feedback stops, and after the handler the first visible
+// window asks for the focus with the time of the launch (its ID's "_TIME").
 //
 // Requires a QGuiApplication. Main thread only.
 class QtSingleInstance final : public QObject, public SingleInstance {
