@@ -55,10 +55,11 @@ class AppDelegate final : public ApplicationDelegate {
   void SetSingleInstance(SingleInstance* instance, SingleInstance::Activation own_launch);
 
   // ApplicationDelegate. In this order: the instance claimed (above; a
-  // forwarded launch stops there); the outcome observers; activation policy regular; the main
-  // menu; the language observer (registered once, never removed); the content
-  // view, sized 520 x 520 under the title bar; the window (WindowSpec()); the
-  // content view; centred, in front, and the application activated.
+  // forwarded launch stops there); the outcome observers; activation policy
+  // regular; the main menu; the language observer (registered once, never
+  // removed); the content view, sized 520 x 520 under the title bar; the
+  // window (WindowSpec()); the content view; centred, in front, and the
+  // application activated.
   void ApplicationDidFinishLaunching() override;
   // Closing the window ends the application, but not while an uninstall runs:
   // that one ends it after its result alert.
