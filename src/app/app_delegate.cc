@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/exit_status.h"
 #include "app/installer_identity.h"
 #include "l10n/l10n.h"
 
@@ -12,10 +13,43 @@ AppDelegate::AppDelegate(Desktop& desktop, ContentViewFactory make_content_view)
       current_language_(SystemDefault(desktop.environment())),
       uninstall_(desktop) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+  // The application may outlive it (an uninstall's result still ends it): it
+  // must not ask a delegate that is gone for the exit status.
+  desktop_.application().SetDelegate(nullptr);
+}
+
+void AppDelegate::SetSingleInstance(SingleInstance* instance,
+                                    SingleInstance::Activation own_launch) {
+  single_instance_ = instance;
+  own_launch_ = std::move(own_launch);
+}
 
 void AppDelegate::ApplicationDidFinishLaunching() {
   Application& app = desktop_.application();
+  if (single_instance_ != nullptr) {
+    // Before anything is shown: a second launch only brings the first forward.
+    if (single_instance_->Claim(own_launch_) == SingleInstance::Role::kForwarded) {
+      app.Terminate();
+      return;
+    }
+    single_instance_->SetActivationHandler(
+        [weak = anchor_.Weak()](const SingleInstance::Activation& /*activation*/) {
+          if (AppDelegate* self = weak.Get()) self->HandleActivation();
+        });
+  }
+  desktop_.notifications().AddObserver(kInstallRunOutcome,
+                                       [weak = anchor_.Weak()](const RunOutcome& outcome) {
+                                         if (AppDelegate* self = weak.Get()) {
+                                           self->last_run_ = outcome;
+                                         }
+                                       });
+  desktop_.notifications().AddObserver(kUninstallFinished,
+                                       [weak = anchor_.Weak()](const bool& all_ok) {
+                                         if (AppDelegate* self = weak.Get()) {
+                                           self->uninstall_all_ok_ = all_ok;
+                                         }
+                                       });
   app.SetActivationPolicy(ActivationPolicy::kRegular);
   // The menu exists before the window.
   BuildMenu();
@@ -42,6 +76,28 @@ void AppDelegate::ApplicationDidFinishLaunching() {
 bool AppDelegate::ApplicationShouldTerminateAfterLastWindowClosed() {
   // As for Quit: a running uninstall ends the application after its result.
   return !is_uninstalling();
+}
+
+int AppDelegate::ApplicationExitStatus() {
+  if (uninstall_all_ok_) return *uninstall_all_ok_ ? kExitOk : kExitUninstallIncomplete;
+  if (!last_run_) return kExitOk;
+  switch (*last_run_) {
+    case RunOutcome::kStarted:
+      return kExitInstallUnfinished;
+    case RunOutcome::kSucceeded:
+      return kExitOk;
+    case RunOutcome::kFailed:
+      return kExitInstallFailed;
+    case RunOutcome::kNotStarted:
+      return kExitInstallNotStarted;
+  }
+  return kExitOk;
+}
+
+void AppDelegate::HandleActivation() {
+  if (!window_) return;
+  window_->MakeKeyAndOrderFront();
+  desktop_.application().ActivateIgnoringOtherApps(true);
 }
 
 void AppDelegate::HandleQuit() {

@@ -3,13 +3,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "install/run_outcome.h"
 #include "l10n/installer_language.h"
 #include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
+#include "platform/single_instance.h"
 #include "platform/weak_anchor.h"
 #include "platform/window.h"
 #include "uninstall/uninstall_command.h"
@@ -22,7 +25,8 @@ namespace zelvo {
 // uninstall command.
 //
 // One instance for the life of the process. Main thread only. The caller keeps
-// it alive while the application runs. `desktop` outlives it.
+// it alive while the application runs; when it goes, the application is left
+// without a delegate. `desktop` outlives it.
 // Jobs, observers and menu items it leaves behind hold it weakly and do nothing
 // once it is gone.
 class AppDelegate final : public ApplicationDelegate {
@@ -43,14 +47,27 @@ class AppDelegate final : public ApplicationDelegate {
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
-  // ApplicationDelegate. In this order: activation policy regular; the main
-  // menu; the language observer (registered once, never removed); the content
-  // view, sized 520 x 520 under the title bar; the window (WindowSpec()); the
-  // content view; centred, in front, and the application activated.
+  // Makes the launch claim the user's one instance first: a launch that finds
+  // another one hands it `own_launch` and terminates (status 0) without a
+  // window; the one instance brings its window forward for later launches.
+  // Without it (tests) every launch runs. Call before the application runs;
+  // `instance` outlives the delegate.
+  void SetSingleInstance(SingleInstance* instance, SingleInstance::Activation own_launch);
+
+  // ApplicationDelegate. In this order: the instance claimed (above; a
+  // forwarded launch stops there); the outcome observers; activation policy
+  // regular; the main menu; the language observer (registered once, never
+  // removed); the content view, sized 520 x 520 under the title bar; the
+  // window (WindowSpec()); the content view; centred, in front, and the
+  // application activated.
   void ApplicationDidFinishLaunching() override;
   // Closing the window ends the application, but not while an uninstall runs:
   // that one ends it after its result alert.
   bool ApplicationShouldTerminateAfterLastWindowClosed() override;
+  // What the last install attempt or the uninstall came to, as ExitStatus
+  // (app/exit_status.h): the uninstall's result when it finished, else the
+  // last install run's (none: 0).
+  int ApplicationExitStatus() override;
 
   // The window: titled for `language`, 520 x 520, closable and miniaturizable.
   static WindowSpec MakeWindowSpec(InstallerLanguage language);
@@ -63,6 +80,10 @@ class AppDelegate final : public ApplicationDelegate {
   void HandleLanguageChanged(InstallerLanguage language);
   // The menu's uninstall command, in the current language (UninstallCommand).
   void HandleUninstall();
+
+  // A later launch reached this instance: the window comes forward (as far as
+  // the window system lets it); before the window exists, nothing.
+  void HandleActivation();
 
   // Quit (the menu's, Command-Q): terminates the application, except while an
   // uninstall runs, which ends it after its result alert.
@@ -90,6 +111,11 @@ class AppDelegate final : public ApplicationDelegate {
   std::unique_ptr<Window> window_;
   InstallerLanguage current_language_;
   UninstallCommand uninstall_;
+  SingleInstance* single_instance_ = nullptr;
+  SingleInstance::Activation own_launch_;
+  // What the exit status reads (ApplicationExitStatus).
+  std::optional<RunOutcome> last_run_;
+  std::optional<bool> uninstall_all_ok_;
   // The observer and the menu's uninstall item hold the delegate through this:
   // after it is gone they do nothing. Last, so it is cut first.
   WeakAnchor<AppDelegate> anchor_{this};

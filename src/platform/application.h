@@ -39,6 +39,9 @@ class ApplicationDelegate {
   virtual void ApplicationDidFinishLaunching() = 0;
   // Called when the last window has closed; true ends the application.
   virtual bool ApplicationShouldTerminateAfterLastWindowClosed() = 0;
+  // The status the process ends with when the application terminates; asked
+  // once, at the end.
+  virtual int ApplicationExitStatus() { return 0; }
 };
 
 // The application object. Main thread only.
@@ -47,8 +50,9 @@ class Application {
   virtual ~Application() = default;
   // Not owning: the caller keeps the delegate alive while Run runs.
   virtual void SetDelegate(ApplicationDelegate* delegate) = 0;
-  // Runs the event loop; calls ApplicationDidFinishLaunching once. Returns when
-  // the application terminates (the real one may end the process instead).
+  // Runs the event loop; calls ApplicationDidFinishLaunching once. Returns the
+  // delegate's exit status when the application terminates (the real one may
+  // end the process with it instead).
   virtual int Run() = 0;
   virtual void SetActivationPolicy(ActivationPolicy policy) = 0;
   // Installs `menu` as the main menu, replacing the previous one as a whole.
@@ -60,7 +64,8 @@ class Application {
   virtual bool HasMenuBar() const = 0;
   // Brings the application's window in front of other applications.
   virtual void ActivateIgnoringOtherApps(bool flag) = 0;
-  // Ends the application; nothing of the caller runs afterwards in the real one.
+  // Ends the application with the delegate's exit status (0 without a
+  // delegate); nothing of the caller runs afterwards in the real one.
   virtual void Terminate() = 0;
   // Shows the About panel: icon, name, and `texts`. Shown again while it is
   // open, the one panel comes to the front with the new texts.

@@ -122,6 +122,7 @@ class Window {
   // unsafe top.
   virtual void SetContentView(std::shared_ptr<ContentView> view) = 0;
   virtual void Center() = 0;
+  // Shows the window in front as the key window; a minimized one is restored.
   virtual void MakeKeyAndOrderFront() = 0;
 };
 

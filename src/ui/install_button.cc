@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "install/run_outcome.h"
 #include "install/status_file.h"
 #include "install/terminal_launcher.h"
 #include "platform/view/view.h"
@@ -114,7 +115,10 @@ void InstallerView::TriggerInstall() {
       TerminalLauncher::Launch(L10n(language_), desktop_, [weak](const TerminalReport& report) {
         if (InstallerView* self = weak.Get()) self->OnTerminalReport(report);
       });
-  if (!handle) return;
+  if (!handle) {
+    desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kNotStarted);
+    return;
+  }
   // The ID first, so that a success can always close this run's window.
   current_install_id_ = handle->install_id;
   const StatusFile status_file = handle->status_file;
@@ -124,6 +128,7 @@ void InstallerView::TriggerInstall() {
   Animate(view::Animation::EaseInOut(0.25),
           [&] { install_state_ = InstallState::Installing(status_file.path); });
   StartPolling(status_file);
+  desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kStarted);
 }
 
 void InstallerView::Quit() {
@@ -209,6 +214,7 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       run_leftovers_.reset();
       Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
+      desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kNotStarted);
       TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, report.reason);
       return;
     }
@@ -245,6 +251,8 @@ void InstallerView::FinishRun(int64_t exit_code) {
   Animate(view::Animation::EaseInOut(0.3), [&] {
     install_state_ = exit_code == 0 ? InstallState::Succeeded() : InstallState::Failed(exit_code);
   });
+  desktop_.notifications().Post(kInstallRunOutcome,
+                                exit_code == 0 ? RunOutcome::kSucceeded : RunOutcome::kFailed);
   // Bring the window in front of the terminal so the user can press quit.
   if (exit_code == 0) desktop_.application().ActivateIgnoringOtherApps(true);
 }

@@ -85,6 +85,7 @@ void UninstallCommand::Handle(InstallerLanguage language) {
 void UninstallCommand::Finish(Desktop& desktop, const WeakAnchor<UninstallCommand>::Ref& command,
                               InstallerLanguage language, bool all_ok) {
   if (UninstallCommand* self = command.Get()) self->is_uninstalling_ = false;
+  desktop.notifications().Post(kUninstallFinished, all_ok);
   // Whatever the answer, the application ends after the result.
   desktop.alerts().RunModal(ResultAlert(L10n(language), all_ok));
   desktop.application().Terminate();

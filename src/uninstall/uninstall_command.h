@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "platform/alert.h"
 #include "platform/desktop.h"
+#include "platform/notification_center.h"
 #include "platform/weak_anchor.h"
 
 namespace zelvo {
@@ -25,6 +26,10 @@ namespace zelvo {
 //
 // Main thread only (Handle, the alerts, every read and write of the flag).
 // `desktop` outlives the command and every job it queued.
+// Posted on the main thread when a confirmed uninstall's result is known,
+// before its alert: true when everything was removed.
+inline constexpr NotificationName<bool> kUninstallFinished{"uninstallFinished"};
+
 class UninstallCommand {
  public:
   explicit UninstallCommand(Desktop& desktop);

@@ -308,9 +308,12 @@ class AtspiSession(installer_e2e.Session):
                 return item
         raise Failure("no menu item %r in %r" % (prefix, items))
 
-    def quit_by_menu(self, window):
+    def quit_by_menu(self, window, status=0):
+        """Quits by the menu; the process must end with `status` (3: the last
+        run failed)."""
         self.driver.press(self.menu_item(window, "Quit"), may_hold=True)
-        check(self.wait_app_exit() == 0, "quit ended with status %d" % self.app.returncode)
+        check(self.wait_app_exit() == status, "quit ended with status %d, not %d" % (
+            self.app.returncode, status))
 
     # --- the run's terminal, on the X server or, for foot, on weston ---
 
@@ -493,7 +496,7 @@ def case_install_fails_then_retries(s):
     s.check_announced(mark, IDLE["en"])
     check(list(s.terminal_windows().values()) == [install_id],
           "terminals: %r" % s.terminal_windows())
-    s.quit_by_menu(window)
+    s.quit_by_menu(window, status=3)  # the last run failed
 
 
 def case_quit_closes_only_the_runs_window(s):
@@ -544,7 +547,7 @@ def case_terminal_closed_mid_run(s):
 
     s.driver.press(failed)
     s.check_ready(s.wait_button(window, IDLE["en"]), IDLE["en"])
-    s.quit_by_menu(window)
+    s.quit_by_menu(window, status=3)  # the last run failed
 
 
 def xterm_options(s, window):

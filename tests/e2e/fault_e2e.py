@@ -127,7 +127,8 @@ def tmp_refused(s, user, mount, detail, as_user=True):
     in_home = [n for _, _, files in os.walk(s.home) for n in files if "zelvo-install" in n]
     check(not in_home, "written in the home: %r" % in_home)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # No run could start.
+    check(s.wait_app_exit() == 4, "quit ended with status %d" % s.app.returncode)
 
 
 def check_launch_alert(s, reason):
@@ -206,7 +207,8 @@ def terminal_cannot_start(s, terminal, at_once):
     left = new_run_files(before)
     check(not left, "left in /tmp: %r" % left)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # No run started.
+    check(s.wait_app_exit() == 4, "quit ended with status %d" % s.app.returncode)
 
 
 def case_terminal_missing(s, user):
@@ -237,7 +239,8 @@ def case_terminal_closed_mid_run(s, user):
     s.click_button()
     s.shown.wait_state("idle")
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The last run failed.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
 
 
 def case_tmp_noexec(s, user):
@@ -364,7 +367,8 @@ def status_tampered(s, user, variant):
     else:
         print("%s: %s" % (variant, final))
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The run ended as failed.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
 
 
 # --- 4. the daemon-stop tool hangs and ignores SIGTERM ---
@@ -482,7 +486,7 @@ def case_home_entry_undeletable(s, user):
     uninstall_confirmed_and_failed(s, window)
     check(os.path.exists(os.path.join(locked, "file")), "the locked file went")
     check_uninstalled(s, tool_log, left=(".local/lib/zelvo",))
-    close_outcome_and_exit(s)
+    close_outcome_and_exit(s, status=5)  # not everything went
 
 
 def uninstall_confirmed_and_failed(s, window):
@@ -535,7 +539,7 @@ def case_home_mounts_inside(s, user):
     # Everything else went; ~/.zelvo is left for what it holds.
     check(not os.path.exists(os.path.join(s.home, ".zelvo/cache")), ".zelvo/cache is still there")
     check_uninstalled(s, tool_log, left=(".zelvo", ".local/lib/zelvo"))
-    close_outcome_and_exit(s)
+    close_outcome_and_exit(s, status=5)  # not everything went
 
 
 # --- 7. root given a home that another user can change ---

@@ -346,7 +346,8 @@ def run_session(case, app_user, other):
         check(not left, "left behind in /tmp: %s" % sorted(left))
 
         s.key(window, "ctrl+q")
-        check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+        # The run failed as its script did: status 3.
+        check(s.wait_app_exit() == 3, "quit ended with status %d, not 3" % s.app.returncode)
         log("planted %d entries over seconds %d..%d; ran as %s, failed(%d); victim "
             "unchanged; every planted entry untouched" % (
                 len(planting.paths), planting.seconds[0], planting.seconds[-1], install_id,

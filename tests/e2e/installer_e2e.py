@@ -505,7 +505,8 @@ def case_install_fails_then_retries(s):
     check(len(s.install_ids) == 1, "another run started")
 
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The last run failed, even after the retry's form.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
 
 
 def case_server_down_fails(s):
@@ -523,7 +524,8 @@ def case_server_down_fails(s):
     check("succeeded" not in s.shown.states(), "success was shown")
     s.check_run_files_gone(install_id)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The last run failed.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
 
 
 REMOVED = [".local/bin/zelvo", ".local/bin/plimo", ".local/bin/trubex", ".local/lib/zelvo",
@@ -572,11 +574,13 @@ def check_uninstalled(s, tool_log, left=()):
         check(os.path.exists(os.path.join(s.home, name)), name + " was removed")
 
 
-def close_outcome_and_exit(s):
-    """Dismisses the uninstall's outcome alert; the application then ends with 0."""
+def close_outcome_and_exit(s, status=0):
+    """Dismisses the uninstall's outcome alert; the application then ends with
+    `status` (0: everything removed, 5: not everything)."""
     result = s.alert_window()
     s.key(result, "Return")
-    check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
+    check(s.wait_app_exit() == status, "the application ended with status %d, not %d" % (
+        s.app.returncode, status))
 
 
 def case_uninstall_confirmed(s):

@@ -108,6 +108,9 @@ def check_installed_tree(source, build, version, texts):
             "Icon": APP_ID,
             "Exec": "zelvo-installer",
             "StartupWMClass": application_name(source),
+            # The window ends the launch's busy feedback (startup notification,
+            # xdg-activation).
+            "StartupNotify": "true",
         }
         for key, value in wanted.items():
             check(entry.get(key) == value,

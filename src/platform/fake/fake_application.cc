@@ -69,7 +69,10 @@ void FakeApplication::SetMainMenu(const Menu& menu) { menus_.push_back(DeepCopyM
 
 void FakeApplication::ActivateIgnoringOtherApps(bool flag) { activations_.push_back(flag); }
 
-void FakeApplication::Terminate() { ++terminate_count_; }
+void FakeApplication::Terminate() {
+  ++terminate_count_;
+  exit_statuses_.push_back(delegate_ != nullptr ? delegate_->ApplicationExitStatus() : 0);
+}
 
 void FakeApplication::OrderFrontStandardAboutPanel(const AboutPanelTexts& texts) {
   ++about_count_;

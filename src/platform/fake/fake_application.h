@@ -18,8 +18,8 @@ namespace zelvo {
 //
 // Run() calls the delegate's ApplicationDidFinishLaunching and returns 0 at once;
 // the test then drives time with fake/manual_run_loop.h. Terminate() only counts
-// (the real one ends the process): a test checks terminate_count() and must not
-// expect the caller to stop.
+// and records the delegate's exit status (the real one ends the process with
+// it): a test checks terminate_count() and must not expect the caller to stop.
 class FakeApplication final : public Application {
  public:
   FakeApplication() = default;
@@ -60,6 +60,8 @@ class FakeApplication final : public Application {
   const std::vector<Menu>& main_menus() const { return menus_; }
   const std::vector<bool>& activations() const { return activations_; }
   int terminate_count() const { return terminate_count_; }
+  // The status each Terminate() would have ended the process with, in order.
+  const std::vector<int>& exit_statuses() const { return exit_statuses_; }
   int about_count() const { return about_count_; }
   // The texts of the last About panel shown.
   const AboutPanelTexts& about_texts() const { return about_texts_; }
@@ -83,6 +85,7 @@ class FakeApplication final : public Application {
   std::vector<Menu> menus_;
   std::vector<bool> activations_;
   int terminate_count_ = 0;
+  std::vector<int> exit_statuses_;
   int about_count_ = 0;
   AboutPanelTexts about_texts_;
   std::vector<std::string> chosen_;

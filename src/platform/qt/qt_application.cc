@@ -79,7 +79,10 @@ int QtApplication::Run() {
   QTimer::singleShot(0, qApp, [this] {
     if (delegate_ != nullptr) delegate_->ApplicationDidFinishLaunching();
   });
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // Ended by a quit of Qt's own (the session ending): the delegate's status.
+  if (status == 0 && delegate_ != nullptr) return delegate_->ApplicationExitStatus();
+  return status;
 }
 
 void QtApplication::SetActivationPolicy(ActivationPolicy policy) {
@@ -193,7 +196,7 @@ void QtApplication::Terminate() {
   terminating_ = true;
   if (about_) about_->hide();
   for (QtWindow* window : windows_) window->Hide();
-  exit_process_(0);
+  exit_process_(delegate_ != nullptr ? delegate_->ApplicationExitStatus() : 0);
   terminating_ = false;
 }
 

@@ -34,9 +34,10 @@ class QtImageLibrary;
 // name in the image library, at 16 to 256 pixels) is drawn and handed to the window system once
 // the first window has painted its first frame: nothing in that frame needs it.
 //
-// Terminate() hides every window and ends the process with status 0: nothing of
-// the caller runs afterwards, as on the desktop. (Tests pass their own
-// `exit_process`; when it returns, Terminate returns too.)
+// Terminate() hides every window and ends the process with the delegate's exit
+// status (0 without a delegate): nothing of the caller runs afterwards, as on
+// the desktop. (Tests pass their own `exit_process`; when it returns, Terminate
+// returns too.)
 //
 // The main menu: on macOS the native menu bar. Elsewhere a popup menu that
 // right-click on a window or F10 opens; every item's key equivalent is a

@@ -340,6 +340,8 @@ void QtWindow::Center() {
 }
 
 void QtWindow::MakeKeyAndOrderFront() {
+  // A minimized window comes back first (a later launch brings it forward).
+  if (host_->isMinimized()) host_->setWindowState(host_->windowState() & ~Qt::WindowMinimized);
   host_->show();
   host_->raise();
   host_->activateWindow();

@@ -40,7 +40,9 @@ class RecordingDelegate : public ApplicationDelegate {
     log.push_back("asked");
     return terminate_after_last_window;
   }
+  int ApplicationExitStatus() override { return exit_status; }
   bool terminate_after_last_window = true;
+  int exit_status = 0;
   std::function<void()> on_launch;
   std::vector<std::string> log;
 };
@@ -156,6 +158,31 @@ TEST_F(QtApplicationTest, RunLaunchesTheDelegateFromTheLoopAndTerminateEndsWithZ
   EXPECT_EQ(delegate_.log, (std::vector<std::string>{"launched"}));
   EXPECT_EQ(exits_, (std::vector<int>{0}));
   EXPECT_FALSE(Widget(*window)->isVisible());  // windows go before the process
+}
+
+TEST_F(QtApplicationTest, TerminateEndsWithTheDelegatesExitStatusAndRunReturnsIt) {
+  delegate_.exit_status = 3;
+  delegate_.on_launch = [&] {
+    loop_running_ = true;
+    app_.Terminate();
+  };
+  EXPECT_EQ(app_.Run(), 3);
+  EXPECT_EQ(exits_, (std::vector<int>{3}));
+  // Without a delegate: 0.
+  app_.SetDelegate(nullptr);
+  loop_running_ = false;
+  app_.Terminate();
+  EXPECT_EQ(exits_, (std::vector<int>{3, 0}));
+}
+
+TEST_F(QtApplicationTest, OrderingAMinimizedWindowFrontRestoresIt) {
+  std::unique_ptr<Window> window = ShowWindow();
+  QWidget* widget = Widget(*window);
+  widget->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(widget->isMinimized());
+  window->MakeKeyAndOrderFront();
+  EXPECT_FALSE(widget->isMinimized());
+  EXPECT_TRUE(widget->isVisible());
 }
 
 TEST_F(QtApplicationTest, KeyEquivalentsFireTheirActionsWhileTheWindowIsActive) {
