@@ -204,9 +204,25 @@ def check_info_plist(build, version):
           "Info.plist has no NSAppleEventsUsageDescription")
     leftover = re.findall(r"@\w+@|\$\{\w+\}", path.read_text(encoding="utf-8"))
     check(not leftover, f"Info.plist keeps unfilled variables {leftover}")
-    # No faces in the bundle: on macOS the window draws with the system's own.
-    check("ATSApplicationFontsPath" not in plist, "Info.plist names bundled fonts")
     return plist
+
+
+def check_bundled_faces(source):
+    """The faces the macOS bundle carries (Resources/fonts, QtFaces): the rounded
+    design's Quicksand in the weights the window uses, TrueType files, free
+    under the SIL Open Font License, whose text goes with them."""
+    fonts = source / "resources" / "fonts"
+    faces = sorted(p.name for p in fonts.glob("*.ttf"))
+    check(faces == ["Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "Quicksand-Regular.ttf"],
+          f"the bundle's faces are {faces}")
+    for name in faces:
+        head = (fonts / name).read_bytes()[:4]
+        check(head in (b"\x00\x01\x00\x00", b"true"), f"{name} is not a TrueType font")
+    licence = fonts / "OFL.txt"
+    if check(licence.is_file(), f"{licence} is missing: the faces go with their licence"):
+        text = licence.read_text(encoding="utf-8")
+        check("SIL Open Font License, Version 1.1" in text and "Quicksand Project Authors" in text,
+              f"{licence} is not the faces' licence")
 
 
 def strings_file(path):
@@ -257,6 +273,7 @@ def main():
     plist = check_info_plist(build, version)
     if plist is not None:
         check_localized_info(source, plist)
+    check_bundled_faces(source)
     for failure in failures:
         print("FAIL:", failure)
     if failures:
