@@ -64,12 +64,15 @@ class MacTerminalTest : public ::testing::Test {
 };
 
 TEST_F(MacTerminalTest, OpenHandsTheScriptToOpenAndDoesNotWaitForIt) {
-  // The stand-in waits for a gate the test opens only after Open has returned:
-  // an Open that waited for `open` would find the gate shut and the record
-  // missing.
+  // The stand-in waits for a gate the test opens only after Open has returned
+  // (giving up after some ten seconds): an Open that waited for `open` would
+  // return only then, with the record already written.
   MacTerminal::Options options = Options();
   options.open_tool = Tool("open",
-                           "while [ ! -e \"$0.gate\" ]; do sleep 0.01; done\n"
+                           "i=0\n"
+                           "while [ ! -e \"$0.gate\" ] && [ $i -lt 1000 ]; do\n"
+                           "  sleep 0.01; i=$((i + 1))\n"
+                           "done\n"
                            "printf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\"\n"
                            "mv \"$0.tmp\" \"$0.args\"\n");
   MacTerminal terminal(options);
