@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -56,6 +57,8 @@ struct IdentifierCase {
 };
 const IdentifierCase kIdentifiers[] = {{"native", NativeEntryIdentifier},
                                        {"portable", PortableEntryIdentifier}};
+
+void PrintTo(const IdentifierCase& c, std::ostream* os) { *os << c.name; }
 
 std::string IdentifierName(const ::testing::TestParamInfo<IdentifierCase>& info) {
   return info.param.name;
@@ -478,6 +481,8 @@ struct MountCase {
   const char* name;
   bool bind;
 };
+
+void PrintTo(const MountCase& c, std::ostream* os) { *os << c.name; }
 
 class RemoveAllMountTest : public ::testing::TestWithParam<std::tuple<IdentifierCase, MountCase>> {
  protected:
