@@ -1,9 +1,10 @@
 // Force-included by the portability build (tools/portability). That build
 // compiles the shared code against glibc with only POSIX.1-2008 and XSI in
-// view, so that a GNU or Linux call fails to compile. These are the few names
-// beyond that which macOS 13 offers as well (ours are in POSIX.1-2024),
-// but which glibc declares only for _GNU_SOURCE. Nothing else belongs here:
-// pipe2, for one, is in POSIX.1-2024 but not on macOS.
+// view, so that a GNU or Linux call fails to compile. Declared here are the
+// few names beyond that which macOS 13 offers as well (ours are in
+// POSIX.1-2024), but which glibc declares only for _GNU_SOURCE; no other name
+// belongs here: pipe2, for one, is in POSIX.1-2024 but not on macOS. Poisoned
+// at the end are POSIX names that macOS lacks.
 #ifndef ZELVO_CMAKE_PORTABILITY_EXTENSIONS_H_
 #define ZELVO_CMAKE_PORTABILITY_EXTENSIONS_H_
 
@@ -44,5 +45,13 @@ long double strtold_l(const char* text, char** end, locale_t locale);
 #ifndef POSIX_SPAWN_SETSID
 #define POSIX_SPAWN_SETSID 0x80
 #endif
+
+// And the other way round: POSIX calls that glibc declares but macOS 13 does
+// not have (or has only as a stub that fails). Any use of them is an error.
+#include <fcntl.h>
+#include <semaphore.h>
+#pragma GCC poison clock_nanosleep timer_create timer_settime timer_gettime timer_delete
+#pragma GCC poison posix_fallocate pthread_condattr_setclock pthread_mutex_timedlock
+#pragma GCC poison pthread_barrier_init pthread_spin_lock sem_init sem_timedwait
 
 #endif  // ZELVO_CMAKE_PORTABILITY_EXTENSIONS_H_
