@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,7 +69,11 @@ Status MacTerminal::Open(const TerminalRun& run, TerminalListener /*listener*/) 
     return Status::FromErrno(options_.open_tool, err);
   }
   // `open` ends as soon as Terminal has the file; reaped aside, not waited for.
-  std::thread(Reap, pid).detach();
+  try {
+    std::thread(Reap, pid).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: it stays a zombie until the installer ends.
+  }
   return Status::Ok();
 }
 
