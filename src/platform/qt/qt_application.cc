@@ -79,7 +79,7 @@ std::string ShapeOf(const Menu& menu) {
   return shape;
 }
 
-// The title of the first item with `role`, searched through the submenus.
+// The first item with `role`, searched through the submenus; null for none.
 const MenuItem* FindRole(const Menu& menu, MenuRole role) {
   for (const MenuItem& item : menu.items) {
     if (item.submenu) {
