@@ -16,7 +16,7 @@
 namespace zelvo {
 
 class FileSystem;
-struct Desktop;
+class Desktop;
 
 // Starts one install run: a generated bash script in the shared temporary
 // directory, opened by the desktop's terminal in a window of its own, which fetches and runs

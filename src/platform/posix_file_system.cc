@@ -5,19 +5,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/posix_file_system.h"
+
+#include "platform/entry_identifier.h"
 
 namespace zelvo {
 namespace {
@@ -77,48 +79,6 @@ FileInfo InfoFrom(const struct stat& st) {
   return info;
 }
 
-// What identifies a directory entry for the removal: its file (device and
-// inode), its type, and the mount it was reached through. The mount ID tells
-// apart a bind mount of a directory of the same file system, whose device is
-// the same; kernels without it leave only the device to compare.
-struct Identity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  mode_t mode = 0;
-  bool has_mount_id = false;
-  std::uint64_t mount_id = 0;
-
-  bool SameFile(const Identity& other) const { return dev == other.dev && ino == other.ino; }
-  bool SameMount(const Identity& other) const {
-    return dev == other.dev && (!has_mount_id || !other.has_mount_id || mount_id == other.mount_id);
-  }
-};
-
-// statx relative to `dir_fd`, never following a final link and never
-// triggering an automount; `name` "" with AT_EMPTY_PATH in `flags` looks at
-// `dir_fd` itself. Returns 0 or the errno.
-int Identify(int dir_fd, const char* name, int flags, Identity* id) {
-  flags |= AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-  struct statx stx;
-  if (statx(dir_fd, name, flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
-    id->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    id->ino = stx.stx_ino;
-    id->mode = stx.stx_mode;
-    id->has_mount_id = (stx.stx_mask & STATX_MNT_ID) != 0;
-    id->mount_id = stx.stx_mnt_id;
-    return 0;
-  }
-  if (errno != ENOSYS) return errno;
-  // No statx (an old kernel, a filter): the device alone.
-  struct stat st;
-  if (fstatat(dir_fd, name, &st, flags & (AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH)) != 0) return errno;
-  id->dev = st.st_dev;
-  id->ino = st.st_ino;
-  id->mode = st.st_mode;
-  id->has_mount_id = false;
-  return 0;
-}
-
 // Opens the directory `name` in `dir_fd`, never through a link.
 int OpenDirectoryAt(int dir_fd, const char* name) {
   return openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -162,8 +122,9 @@ constexpr std::size_t kMaxOpenDirectories = 32;
 // Takes ownership of `root_fd`. Goes on past failures; returns the first.
 class TreeRemoval {
  public:
-  TreeRemoval(int root_fd, std::string root_path, const Identity& root)
-      : root_path_(std::move(root_path)), root_(root) {
+  TreeRemoval(const EntryIdentifier& identifier, int root_fd, std::string root_path,
+              const EntryIdentity& root)
+      : identifier_(identifier), root_path_(std::move(root_path)), root_(root) {
     Push(root_fd, std::string(), root);
   }
   TreeRemoval(const TreeRemoval&) = delete;
@@ -191,7 +152,7 @@ class TreeRemoval {
   struct Frame {
     int fd = -1;       // -1 once closed to keep within the bound
     std::string name;  // in the parent frame; empty for the root
-    Identity id;
+    EntryIdentity id;
     std::vector<std::string> names;
     std::size_t next = 0;
   };
@@ -208,7 +169,7 @@ class TreeRemoval {
     if (result_.ok()) result_ = std::move(status);
   }
 
-  void Push(int fd, std::string name, const Identity& id) {
+  void Push(int fd, std::string name, const EntryIdentity& id) {
     Frame frame;
     frame.fd = fd;
     frame.name = std::move(name);
@@ -226,8 +187,8 @@ class TreeRemoval {
 
   void RemoveEntry(const std::string& name) {
     const int fd = frames_.back().fd;
-    Identity entry;
-    if (const int err = Identify(fd, name.c_str(), 0, &entry)) {
+    EntryIdentity entry;
+    if (const int err = identifier_.IdentifyAt(fd, name.c_str(), &entry)) {
       if (err != ENOENT) Fail(Status::FromErrno(PathOf(name), err));
       return;
     }
@@ -243,8 +204,8 @@ class TreeRemoval {
       return;
     }
     // What was opened decides, not what was looked at before.
-    Identity opened;
-    if (const int err = Identify(child, "", AT_EMPTY_PATH, &opened)) {
+    EntryIdentity opened;
+    if (const int err = identifier_.IdentifyOpen(child, &opened)) {
       close(child);
       Fail(Status::FromErrno(PathOf(name), err));
       return;
@@ -269,8 +230,8 @@ class TreeRemoval {
     Frame& parent = frames_[top - 1];
     if (parent.fd < 0) {
       const int fd = openat(frames_[top].fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-      Identity found;
-      if (fd < 0 || Identify(fd, "", AT_EMPTY_PATH, &found) != 0 || !found.SameFile(parent.id)) {
+      EntryIdentity found;
+      if (fd < 0 || identifier_.IdentifyOpen(fd, &found) != 0 || !found.SameFile(parent.id)) {
         if (fd >= 0) close(fd);
         close(frames_[top].fd);
         frames_.pop_back();
@@ -289,8 +250,9 @@ class TreeRemoval {
     return true;
   }
 
+  const EntryIdentifier& identifier_;
   const std::string root_path_;
-  const Identity root_;
+  const EntryIdentity root_;
   std::vector<Frame> frames_;
   std::size_t first_open_ = 0;  // frames below this index are closed
   Status result_;
@@ -298,6 +260,8 @@ class TreeRemoval {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(const EntryIdentifier& identifier) : identifier_(identifier) {}
+
   Status CreateExclusive(const std::string& path, unsigned mode, FileInfo* created) override {
     ScopedFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      static_cast<mode_t>(mode)));
@@ -454,12 +418,12 @@ class PosixFileSystem final : public FileSystem {
     ScopedFd parent_fd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     if (parent_fd.get() < 0) return Status::FromErrno(path, errno);
 
-    Identity entry;
-    Identity parent_id;
-    if (const int err = Identify(parent_fd.get(), name.c_str(), 0, &entry)) {
+    EntryIdentity entry;
+    EntryIdentity parent_id;
+    if (const int err = identifier_.IdentifyAt(parent_fd.get(), name.c_str(), &entry)) {
       return Status::FromErrno(path, err);
     }
-    if (const int err = Identify(parent_fd.get(), "", AT_EMPTY_PATH, &parent_id)) {
+    if (const int err = identifier_.IdentifyOpen(parent_fd.get(), &parent_id)) {
       return Status::FromErrno(path, err);
     }
     if (!entry.SameMount(parent_id)) return Status::Error(path + ": A mount point, left in place");
@@ -469,8 +433,8 @@ class PosixFileSystem final : public FileSystem {
     }
     const int fd = OpenDirectoryAt(parent_fd.get(), name.c_str());
     if (fd < 0) return Status::FromErrno(path, errno);
-    Identity opened;
-    if (const int err = Identify(fd, "", AT_EMPTY_PATH, &opened)) {
+    EntryIdentity opened;
+    if (const int err = identifier_.IdentifyOpen(fd, &opened)) {
       close(fd);
       return Status::FromErrno(path, err);
     }
@@ -479,20 +443,27 @@ class PosixFileSystem final : public FileSystem {
       close(fd);
       return Status::Error(path + ": A mount point, left in place");
     }
-    const Status inner = TreeRemoval(fd, path, opened).Run();
+    const Status inner = TreeRemoval(identifier_, fd, path, opened).Run();
     if (unlinkat(parent_fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
       // The contents' failure explains why the directory is not empty.
       return inner.ok() ? Status::FromErrno(path, errno) : inner;
     }
     return inner;
   }
+
+ private:
+  const EntryIdentifier& identifier_;
 };
 
 }  // namespace
 
+std::unique_ptr<FileSystem> NewPosixFileSystem(const EntryIdentifier& identifier) {
+  return std::make_unique<PosixFileSystem>(identifier);
+}
+
 FileSystem* FileSystem::Default() {
   // Never deleted: callers on any thread may hold it until the process ends.
-  static FileSystem* const instance = new PosixFileSystem();
+  static FileSystem* const instance = new PosixFileSystem(NativeEntryIdentifier());
   return instance;
 }
 

@@ -134,7 +134,9 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args) {
 
   pid_t pid = -1;
   // glibc reports a failed exec (missing file, no permission) as posix_spawn's
-  // own result and reaps the failed child itself.
+  // own result and reaps the failed child itself; macOS's posix_spawn, a
+  // system call, fails before any child exists. (POSIX_SPAWN_SETSID: glibc 2.26
+  // and later, macOS 10.15 and later.)
   if (ready && posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ) != 0) {
     pid = -1;
   }

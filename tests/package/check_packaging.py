@@ -197,8 +197,9 @@ def check_info_plist(build, version):
     }
     for key, value in wanted.items():
         check(plist.get(key) == value, f"Info.plist {key}={plist.get(key)!r}, expected {value!r}")
-    check(re.fullmatch(r"\d+(\.\d+){0,2}", str(plist.get("LSMinimumSystemVersion", ""))),
-          f"Info.plist LSMinimumSystemVersion={plist.get('LSMinimumSystemVersion')!r}")
+    # The oldest macOS the installer is made for.
+    check(plist.get("LSMinimumSystemVersion") == "13.0",
+          f"Info.plist LSMinimumSystemVersion={plist.get('LSMinimumSystemVersion')!r}, expected '13.0'")
     check(bool(plist.get("CFBundleExecutable")), "Info.plist has no CFBundleExecutable")
     # Closing the run's Terminal window sends Apple events: macOS asks the user
     # with this text, and refuses them without it.
@@ -206,6 +207,63 @@ def check_info_plist(build, version):
           "Info.plist has no NSAppleEventsUsageDescription")
     leftover = re.findall(r"@\w+@|\$\{\w+\}", path.read_text(encoding="utf-8"))
     check(not leftover, f"Info.plist keeps unfilled variables {leftover}")
+    return plist
+
+
+def check_bundled_faces(source):
+    """The faces the macOS bundle carries (Resources/fonts, QtFaces): the rounded
+    design's Quicksand in the weights the window uses, TrueType files, free
+    under the SIL Open Font License, whose text goes with them."""
+    fonts = source / "resources" / "fonts"
+    faces = sorted(p.name for p in fonts.glob("*.ttf"))
+    check(faces == ["Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "Quicksand-Regular.ttf"],
+          f"the bundle's faces are {faces}")
+    for name in faces:
+        head = (fonts / name).read_bytes()[:4]
+        check(head in (b"\x00\x01\x00\x00", b"true"), f"{name} is not a TrueType font")
+    licence = fonts / "OFL.txt"
+    if check(licence.is_file(), f"{licence} is missing: the faces go with their licence"):
+        text = licence.read_text(encoding="utf-8")
+        check("SIL Open Font License, Version 1.1" in text and "Quicksand Project Authors" in text,
+              f"{licence} is not the faces' licence")
+
+
+def strings_file(path):
+    """The key = value pairs of an InfoPlist.strings file (UTF-8, comments allowed)."""
+    text = path.read_text(encoding="utf-8")
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    pair = r'\s*"((?:[^"\\]|\\.)*)"\s*=\s*"((?:[^"\\]|\\.)*)"\s*;'
+    pairs = re.findall(pair, text)
+    rest = re.sub(pair, "", text).strip()
+    check(not rest, f"{path}: not key = value; lines: {rest!r}")
+    return dict(pairs)
+
+
+def check_localized_info(source, plist):
+    """Every localization the bundle lists has its InfoPlist.strings, with the
+    Apple-events text in its language; the bundle lists what the catalogue has."""
+    localizations = plist.get("CFBundleLocalizations", [])
+    check(localizations == ["en", "zh-Hans"],
+          f"Info.plist CFBundleLocalizations={localizations!r}, expected ['en', 'zh-Hans']")
+    found = sorted(p.parent.name for p in (source / "packaging").glob("*.lproj/InfoPlist.strings"))
+    check(found == sorted(f"{name}.lproj" for name in localizations),
+          f"InfoPlist.strings in {found}, the bundle lists {localizations}")
+    for name in localizations:
+        path = source / "packaging" / f"{name}.lproj" / "InfoPlist.strings"
+        if not check(path.is_file(), f"{path} is missing"):
+            continue
+        texts = strings_file(path)
+        check(set(texts) == {"NSAppleEventsUsageDescription"},
+              f"{path} has the keys {sorted(texts)}")
+        usage = texts.get("NSAppleEventsUsageDescription", "")
+        check(APP_NAME in usage and ("Terminal" in usage or "终端" in usage),
+              f"{path}: the usage text {usage!r} names neither the installer nor Terminal")
+        if name == "en":
+            check(usage == plist.get("NSAppleEventsUsageDescription"),
+                  f"{path}: {usage!r} is not Info.plist's own text")
+        else:
+            check(re.search(r"[\u4e00-\u9fff]", usage) is not None,
+                  f"{path}: {usage!r} is not in Chinese")
 
 
 def main():
@@ -215,7 +273,10 @@ def main():
     texts = catalogue_texts(source)
     check_installed_tree(source, build, version, texts)
     check_icns(build)
-    check_info_plist(build, version)
+    plist = check_info_plist(build, version)
+    if plist is not None:
+        check_localized_info(source, plist)
+    check_bundled_faces(source)
     for failure in failures:
         print("FAIL:", failure)
     if failures:

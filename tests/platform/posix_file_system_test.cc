@@ -13,12 +13,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "platform/entry_identifier.h"
 #include "platform/file_system.h"
+#include "platform/posix_file_system.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
@@ -44,18 +49,34 @@ void Symlink(const std::string& target, const std::string& link) {
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link << ": " << std::strerror(errno);
 }
 
-class PosixFileSystemTest : public ::testing::Test {
+// Every test runs against both ways of telling entries apart: the platform's
+// own (on Linux with mount IDs) and the portable one that macOS uses.
+struct IdentifierCase {
+  const char* name;
+  const EntryIdentifier& (*identifier)();
+};
+const IdentifierCase kIdentifiers[] = {{"native", NativeEntryIdentifier},
+                                       {"portable", PortableEntryIdentifier}};
+
+void PrintTo(const IdentifierCase& c, std::ostream* os) { *os << c.name; }
+
+std::string IdentifierName(const ::testing::TestParamInfo<IdentifierCase>& info) {
+  return info.param.name;
+}
+
+class PosixFileSystemTest : public ::testing::TestWithParam<IdentifierCase> {
  protected:
-  FileSystem& fs_ = *FileSystem::Default();
+  std::unique_ptr<FileSystem> owned_ = NewPosixFileSystem(GetParam().identifier());
+  FileSystem& fs_ = *owned_;
   TempDir dir_;
 };
 
-TEST_F(PosixFileSystemTest, DefaultIsOneInstance) {
+TEST(PosixFileSystemDefaultTest, DefaultIsOneInstance) {
   EXPECT_NE(FileSystem::Default(), nullptr);
   EXPECT_EQ(FileSystem::Default(), FileSystem::Default());
 }
 
-TEST_F(PosixFileSystemTest, CreateExclusiveMakesAnEmptyFileWithExactlyTheMode) {
+TEST_P(PosixFileSystemTest, CreateExclusiveMakesAnEmptyFileWithExactlyTheMode) {
   const mode_t old_mask = umask(077);  // would take bits away from 0755
   const Status a = fs_.CreateExclusive(dir_ / "a", 0600, nullptr);
   const Status b = fs_.CreateExclusive(dir_ / "b", 0755, nullptr);
@@ -69,7 +90,7 @@ TEST_F(PosixFileSystemTest, CreateExclusiveMakesAnEmptyFileWithExactlyTheMode) {
 
 // What the creation and a later read report is the file made: the same
 // identity as stat's, owned by the effective user, with its mode.
-TEST_F(PosixFileSystemTest, CreationAndReadReportWhichFileTheyHandled) {
+TEST_P(PosixFileSystemTest, CreationAndReadReportWhichFileTheyHandled) {
   const std::string path = dir_ / "status";
   FileInfo created;
   ASSERT_TRUE(fs_.CreateExclusive(path, 0600, &created).ok());
@@ -98,7 +119,7 @@ TEST_F(PosixFileSystemTest, CreationAndReadReportWhichFileTheyHandled) {
   EXPECT_EQ(read_from.kind, FileKind::kRegular);
 }
 
-TEST_F(PosixFileSystemTest, GetInfoFollowsALinkOnlyWhenAsked) {
+TEST_P(PosixFileSystemTest, GetInfoFollowsALinkOnlyWhenAsked) {
   ASSERT_EQ(mkdir((dir_ / "shared").c_str(), 0700), 0);
   ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
   Symlink(dir_ / "shared", dir_ / "link");
@@ -121,7 +142,7 @@ TEST_F(PosixFileSystemTest, GetInfoFollowsALinkOnlyWhenAsked) {
   EXPECT_EQ(fs_.GetInfo(dir_ / "file/x", FollowLinks::kNo).error, ENOTDIR);
 }
 
-TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnythingAlreadyThere) {
+TEST_P(PosixFileSystemTest, CreateExclusiveRefusesAnythingAlreadyThere) {
   WriteText(dir_ / "file", "kept");
   WriteText(dir_ / "target", "target text");
   Symlink(dir_ / "target", dir_ / "link");
@@ -139,7 +160,7 @@ TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnythingAlreadyThere) {
   EXPECT_EQ(ReadText(dir_ / "file"), "kept");
 }
 
-TEST_F(PosixFileSystemTest, WriteFileAtomicallyWritesAndReplaces) {
+TEST_P(PosixFileSystemTest, WriteFileAtomicallyWritesAndReplaces) {
   const std::string path = dir_ / "script.command";
   ASSERT_TRUE(fs_.WriteFileAtomically(path, "first").ok());
   EXPECT_EQ(ReadText(path), "first");
@@ -152,7 +173,7 @@ TEST_F(PosixFileSystemTest, WriteFileAtomicallyWritesAndReplaces) {
   EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{"script.command"});
 }
 
-TEST_F(PosixFileSystemTest, WriteFileAtomicallyReplacesALinkWithoutTouchingItsTarget) {
+TEST_P(PosixFileSystemTest, WriteFileAtomicallyReplacesALinkWithoutTouchingItsTarget) {
   WriteText(dir_ / "victim", "precious");
   Symlink(dir_ / "victim", dir_ / "planted");
   Symlink(dir_ / "absent", dir_ / "dangling");
@@ -168,7 +189,7 @@ TEST_F(PosixFileSystemTest, WriteFileAtomicallyReplacesALinkWithoutTouchingItsTa
   EXPECT_EQ(ModeOf(dir_ / "planted"), 0600u);
 }
 
-TEST_F(PosixFileSystemTest, WriteFileAtomicallyFailureLeavesNothingBehind) {
+TEST_P(PosixFileSystemTest, WriteFileAtomicallyFailureLeavesNothingBehind) {
   // The target is a non-empty directory: rename cannot replace it.
   ASSERT_EQ(mkdir((dir_ / "taken").c_str(), 0700), 0);
   WriteText(dir_ / "taken/inside", "x");
@@ -183,7 +204,7 @@ TEST_F(PosixFileSystemTest, WriteFileAtomicallyFailureLeavesNothingBehind) {
   EXPECT_EQ(missing.message(), dir_ / "no/such: No such file or directory");
 }
 
-TEST_F(PosixFileSystemTest, SetPermissionsChangesARegularFileOnly) {
+TEST_P(PosixFileSystemTest, SetPermissionsChangesARegularFileOnly) {
   WriteText(dir_ / "file", "x");
   ASSERT_EQ(chmod((dir_ / "file").c_str(), 0600), 0);
   ASSERT_TRUE(fs_.SetPermissions(dir_ / "file", 0755).ok());
@@ -203,7 +224,7 @@ TEST_F(PosixFileSystemTest, SetPermissionsChangesARegularFileOnly) {
   EXPECT_EQ(ModeOf(dir_ / "fifo"), 0600u);
 }
 
-TEST_F(PosixFileSystemTest, ReadFileReadsRegularFilesWithinTheCap) {
+TEST_P(PosixFileSystemTest, ReadFileReadsRegularFilesWithinTheCap) {
   WriteText(dir_ / "status", "0\n");
   std::string text = "stale";
   ASSERT_TRUE(fs_.ReadFile(dir_ / "status", 2, &text, nullptr).ok());
@@ -219,7 +240,7 @@ TEST_F(PosixFileSystemTest, ReadFileReadsRegularFilesWithinTheCap) {
   EXPECT_EQ(text, "unchanged");
 }
 
-TEST_F(PosixFileSystemTest, ReadFileRefusesLinksFifosAndDirectoriesWithoutBlocking) {
+TEST_P(PosixFileSystemTest, ReadFileRefusesLinksFifosAndDirectoriesWithoutBlocking) {
   WriteText(dir_ / "target", "secret");
   Symlink(dir_ / "target", dir_ / "link");
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no writer: a blocking open would hang
@@ -233,7 +254,7 @@ TEST_F(PosixFileSystemTest, ReadFileRefusesLinksFifosAndDirectoriesWithoutBlocki
             dir_ / "missing: No such file or directory");
 }
 
-TEST_F(PosixFileSystemTest, KindExistsAndExecutable) {
+TEST_P(PosixFileSystemTest, KindExistsAndExecutable) {
   WriteText(dir_ / "file", "x");
   WriteText(dir_ / "tool", "#!/bin/sh\n");
   ASSERT_EQ(chmod((dir_ / "tool").c_str(), 0755), 0);
@@ -268,7 +289,7 @@ TEST_F(PosixFileSystemTest, KindExistsAndExecutable) {
   }
 }
 
-TEST_F(PosixFileSystemTest, RemoveTakesTheEntryItselfNeverALinksTarget) {
+TEST_P(PosixFileSystemTest, RemoveTakesTheEntryItselfNeverALinksTarget) {
   WriteText(dir_ / "file", "x");
   ASSERT_EQ(mkdir((dir_ / "empty").c_str(), 0700), 0);
   ASSERT_EQ(mkdir((dir_ / "full").c_str(), 0700), 0);
@@ -284,7 +305,7 @@ TEST_F(PosixFileSystemTest, RemoveTakesTheEntryItselfNeverALinksTarget) {
   EXPECT_EQ(ReadText(dir_ / "full/f"), "x");
 }
 
-TEST_F(PosixFileSystemTest, RemoveAllTakesATreeButNoLinkTargets) {
+TEST_P(PosixFileSystemTest, RemoveAllTakesATreeButNoLinkTargets) {
   // Outside the tree: must survive.
   ASSERT_EQ(mkdir((dir_ / "outside").c_str(), 0700), 0);
   WriteText(dir_ / "outside/keep", "keep");
@@ -304,7 +325,7 @@ TEST_F(PosixFileSystemTest, RemoveAllTakesATreeButNoLinkTargets) {
   EXPECT_EQ(ReadText(dir_ / "outside/keep"), "keep");
 }
 
-TEST_F(PosixFileSystemTest, RemoveAllOnALinkOrAFileRemovesJustThat) {
+TEST_P(PosixFileSystemTest, RemoveAllOnALinkOrAFileRemovesJustThat) {
   ASSERT_EQ(mkdir((dir_ / "target").c_str(), 0700), 0);
   WriteText(dir_ / "target/keep", "keep");
   Symlink(dir_ / "target", dir_ / "link");
@@ -317,7 +338,7 @@ TEST_F(PosixFileSystemTest, RemoveAllOnALinkOrAFileRemovesJustThat) {
   EXPECT_EQ(fs_.RemoveAll(dir_ / "file").message(), dir_ / "file: No such file or directory");
 }
 
-TEST_F(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
+TEST_P(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
   // tree/ is the unprivileged user's own; tree/locked/ is not writable by it.
   const std::string tree = dir_ / "tree";
   ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
@@ -329,8 +350,8 @@ TEST_F(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
   ASSERT_EQ(chmod((tree + "/free").c_str(), 0666), 0);
   ASSERT_EQ(chmod((tree + "/locked").c_str(), 0555), 0);
 
-  const std::string message = RunUnprivileged([&tree] {
-    const Status s = FileSystem::Default()->RemoveAll(tree);
+  const std::string message = RunUnprivileged([this, &tree] {
+    const Status s = fs_.RemoveAll(tree);
     return s.ok() ? std::string("ok") : s.message();
   });
   EXPECT_EQ(message, tree + "/locked/stuck: Permission denied");
@@ -338,7 +359,7 @@ TEST_F(PosixFileSystemTest, RemoveAllGoesOnPastAFailureAndNamesTheFailingPath) {
   EXPECT_TRUE(std::filesystem::exists(tree + "/locked/stuck"));
 }
 
-TEST_F(PosixFileSystemTest, PresenceIsAbsentOnlyWhenTheLookupSaysSo) {
+TEST_P(PosixFileSystemTest, PresenceIsAbsentOnlyWhenTheLookupSaysSo) {
   WriteText(dir_ / "file", "x");
   Symlink(dir_ / "gone", dir_ / "dangling");
   Symlink(dir_ / "loop", dir_ / "loop");
@@ -362,8 +383,7 @@ TEST_F(PosixFileSystemTest, PresenceIsAbsentOnlyWhenTheLookupSaysSo) {
     std::string out;
     for (const Row& row : rows) {
       out += std::string(row.name) + "=" +
-             std::to_string(static_cast<int>(FileSystem::Default()->PresenceOf(dir_ / row.name))) +
-             " ";
+             std::to_string(static_cast<int>(fs_.PresenceOf(dir_ / row.name))) + " ";
     }
     return out;
   });
@@ -406,7 +426,7 @@ int OpenDescriptors() {
   return count;
 }
 
-TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescriptors) {
+TEST_P(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescriptors) {
   // Deep enough that a walk by recursion overflows a 64 KiB stack, or runs out
   // of descriptors holding one per level.
   struct Row {
@@ -417,7 +437,7 @@ TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescrip
   for (const Row& row : {Row{"small stack", 64 * 1024, false}, Row{"few descriptors", 0, true}}) {
     const std::string tree = dir_ / "tree";
     MakeDeepChain(tree, 1000);
-    const std::string result = RunInChild([&tree, &row] {
+    const std::string result = RunInChild([this, &tree, &row] {
       if (row.few_descriptors) {
         // Room for a few dozen more descriptors than are open now.
         rlimit limit;
@@ -426,9 +446,10 @@ TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescrip
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
       }
       struct Call {
+        FileSystem* fs;
         std::string path;
         std::string out;
-      } call{tree, ""};
+      } call{&fs_, tree, ""};
       pthread_attr_t attr;
       pthread_attr_init(&attr);
       if (row.stack_bytes != 0) pthread_attr_setstacksize(&attr, row.stack_bytes);
@@ -437,7 +458,7 @@ TEST_F(PosixFileSystemTest, RemoveAllTakesADeepTreeOnASmallStackOrWithFewDescrip
           &thread, &attr,
           [](void* arg) -> void* {
             auto* c = static_cast<Call*>(arg);
-            const Status s = FileSystem::Default()->RemoveAll(c->path);
+            const Status s = c->fs->RemoveAll(c->path);
             c->out = s.ok() ? "ok" : s.message();
             return nullptr;
           },
@@ -461,11 +482,24 @@ struct MountCase {
   bool bind;
 };
 
-class RemoveAllMountTest : public PosixFileSystemTest,
-                           public ::testing::WithParamInterface<MountCase> {};
+void PrintTo(const MountCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoveAllMountTest : public ::testing::TestWithParam<std::tuple<IdentifierCase, MountCase>> {
+ protected:
+  std::unique_ptr<FileSystem> owned_ =
+      NewPosixFileSystem(std::get<IdentifierCase>(GetParam()).identifier());
+  FileSystem& fs_ = *owned_;
+  TempDir dir_;
+};
 
 TEST_P(RemoveAllMountTest, StaysOnTheFileSystemOfThePathAndLeavesMountPoints) {
-  const bool bind = GetParam().bind;
+  const bool bind = std::get<MountCase>(GetParam()).bind;
+  const bool portable = std::get<IdentifierCase>(GetParam()).identifier == PortableEntryIdentifier;
+  if (bind && portable) {
+    // Device numbers cannot tell a bind mount of the same file system; macOS,
+    // where the portable form is the one used, has no bind mounts.
+    GTEST_SKIP() << "device numbers cannot tell a bind mount";
+  }
   const std::string tree = dir_ / "tree";
   const std::string source = dir_ / "source";  // on the tree's own file system
   for (const std::string& d : {tree, tree + "/a", tree + "/a/mnt", source}) {
@@ -506,9 +540,17 @@ TEST_P(RemoveAllMountTest, StaysOnTheFileSystemOfThePathAndLeavesMountPoints) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Identifiers, PosixFileSystemTest, ::testing::ValuesIn(kIdentifiers),
+                         IdentifierName);
+
 INSTANTIATE_TEST_SUITE_P(Mounts, RemoveAllMountTest,
-                         ::testing::Values(MountCase{"bind", true}, MountCase{"tmpfs", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::ValuesIn(kIdentifiers),
+                                            ::testing::Values(MountCase{"bind", true},
+                                                              MountCase{"tmpfs", false})),
+                         [](const auto& info) {
+                           return std::string(std::get<IdentifierCase>(info.param).name) + "_" +
+                                  std::get<MountCase>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace zelvo

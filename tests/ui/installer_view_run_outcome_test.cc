@@ -35,7 +35,7 @@ TEST_F(InstallerViewRunOutcomeTest, ARunIsStartedThenSucceededOrFailedOnce) {
   loop_.Advance(0.6);
   loop_.RunMainQueue();
   // The terminal's report of the same end adds nothing.
-  terminal_.Report({*view().current_install_id(), TerminalReport::Kind::kScriptEnded, 0, ""});
+  terminal_.Report({*view().current_install_id(), TerminalReport::Kind::kScriptEnded, 3, Status()});
   Settle();
   EXPECT_THAT(outcomes_, ElementsAre(R::kStarted, R::kFailed));
 
@@ -57,7 +57,8 @@ TEST_F(InstallerViewRunOutcomeTest, ALaunchThatFailsOrATerminalThatNeverRanIsNot
   clock_.Advance(2);
   const std::string id = CurrentInstallID();
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_TRUE(terminal_.Report({id, TerminalReport::Kind::kNotStarted, 0, "no terminal"}));
+  EXPECT_TRUE(terminal_.Report(
+      {id, TerminalReport::Kind::kNotStarted, 0, Status::Failure(StatusCode::kNoTerminal)}));
   EXPECT_THAT(outcomes_, ElementsAre(R::kNotStarted, R::kStarted, R::kNotStarted));
 }
 

@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/exit_cleanup.h"
+#include "platform/qt/app_menu_translator.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 
@@ -39,21 +41,82 @@ QString MenuText(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+bool UsesMenuBar(QtApplication::MenuPlace place) {
+  switch (place) {
+    case QtApplication::MenuPlace::kMenuBar:
+      return true;
+    case QtApplication::MenuPlace::kPopup:
+      return false;
+    case QtApplication::MenuPlace::kNative:
+      break;
+  }
+#ifdef __APPLE__
+  return true;
+#else
+  return false;
+#endif
+}
+
+// What must match for a menu to update the installed one in place: every
+// item's kind, role and key equivalent, in order; titles and actions may differ.
+void AppendShape(const Menu& menu, std::string* shape) {
+  shape->push_back('[');
+  for (const MenuItem& item : menu.items) {
+    if (item.separator) {
+      *shape += "-;";
+    } else if (item.submenu) {
+      *shape += item.title.empty() ? "u" : "t";
+      AppendShape(*item.submenu, shape);
+      shape->push_back(';');
+    } else {
+      *shape += "a" + std::to_string(static_cast<int>(item.role)) + "," +
+                std::to_string(item.key_equivalent.size()) + ":" + item.key_equivalent + "," +
+                std::to_string(item.EffectiveModifierMask()) + ";";
+    }
+  }
+  shape->push_back(']');
+}
+
+std::string ShapeOf(const Menu& menu) {
+  std::string shape;
+  AppendShape(menu, &shape);
+  return shape;
+}
+
+// The first item with `role`, searched through the submenus; null for none.
+const MenuItem* FindRole(const Menu& menu, MenuRole role) {
+  for (const MenuItem& item : menu.items) {
+    if (item.submenu) {
+      if (const MenuItem* found = FindRole(*item.submenu, role)) return found;
+    } else if (!item.separator && item.role == role) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QtApplication::QtApplication(ApplicationIdentity identity, const QtImageLibrary* images,
-                             std::function<void(int)> exit_process)
+                             std::function<void(int)> exit_process, MenuPlace menu_place)
     : identity_(std::move(identity)),
       images_(images),
       exit_process_(exit_process ? std::move(exit_process) : ExitProcess),
+      use_menu_bar_(UsesMenuBar(menu_place)),
       icon_pending_(images != nullptr && !identity_.icon_names.empty()),
       deferred_(std::make_unique<QObject>()) {
   // The delegate decides what the last window's closing means.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  if (use_menu_bar_) {
+    translator_ = std::make_unique<AppMenuTranslator>(QString::fromStdString(identity_.name));
+    QCoreApplication::installTranslator(translator_.get());
+  }
 }
 
 QtApplication::~QtApplication() {
   ClearMenu(/*now=*/true);
+  delete menu_bar_;
+  if (translator_) QCoreApplication::removeTranslator(translator_.get());
   for (QtWindow* window : windows_) window->DetachFromApplication();
   delete about_;
 }
@@ -95,24 +158,30 @@ QAction* QtApplication::MakeAction(const MenuItem& item, QObject* parent) {
   auto* action = new QAction(MenuText(item.title), parent);
   action->setShortcut(ToQtKeySequence(item.key_equivalent, item.EffectiveModifierMask()));
   action->setShortcutContext(Qt::WindowShortcut);
-#ifdef __APPLE__
-  switch (item.role) {
-    case MenuRole::kAbout:
-      action->setMenuRole(QAction::AboutRole);
-      break;
-    case MenuRole::kQuit:
-      action->setMenuRole(QAction::QuitRole);
-      break;
-    case MenuRole::kNone:
-      action->setMenuRole(QAction::ApplicationSpecificRole);
-      break;
+  if (use_menu_bar_) {
+    // Where Qt's Cocoa menu puts the item: About and Quit on the native
+    // application menu's own places, the others in it after About.
+    switch (item.role) {
+      case MenuRole::kAbout:
+        action->setMenuRole(QAction::AboutRole);
+        break;
+      case MenuRole::kQuit:
+        action->setMenuRole(QAction::QuitRole);
+        break;
+      case MenuRole::kNone:
+        action->setMenuRole(QAction::ApplicationSpecificRole);
+        break;
+    }
   }
-#endif
-  // A menu installed by the action deletes this one only later (ClearMenu).
-  QObject::connect(action, &QAction::triggered, action, [run = item.action] {
-    if (run) run();
+  auto run = std::make_shared<std::function<void()>>(item.action);
+  // A copy runs: the action may install a new menu, which replaces this
+  // function in place or deletes this action later (ClearMenu).
+  QObject::connect(action, &QAction::triggered, action, [run] {
+    const std::function<void()> action = *run;
+    if (action) action();
   });
   actions_.push_back(action);
+  runs_.push_back(std::move(run));
   return action;
 }
 
@@ -125,6 +194,7 @@ void QtApplication::AddItems(QMenu* into, const Menu& menu, bool inline_untitled
       AddItems(into, *item.submenu, false);
     } else if (item.submenu) {
       QMenu* sub = into->addMenu(MenuText(item.title));
+      menus_.push_back(sub);
       AddItems(sub, *item.submenu, false);
     } else {
       into->addAction(MakeAction(item, into));
@@ -132,19 +202,67 @@ void QtApplication::AddItems(QMenu* into, const Menu& menu, bool inline_untitled
   }
 }
 
-void QtApplication::SetMainMenu(const Menu& menu) {
-  ClearMenu(/*now=*/false);
-  popup_ = new QMenu();
-#ifdef __APPLE__
-  menu_bar_ = new QMenuBar(nullptr);  // the native, global menu bar
+void QtApplication::UpdateItems(const Menu& menu, std::size_t* action_index,
+                                std::size_t* menu_index, bool inline_untitled_submenus) {
+  // The same walk as AddItems, over the objects it made.
   for (const MenuItem& item : menu.items) {
-    if (!item.submenu) continue;
-    QMenu* sub = menu_bar_->addMenu(MenuText(item.title.empty() ? identity_.name : item.title));
-    AddItems(sub, *item.submenu, false);
+    if (item.separator) continue;
+    if (item.submenu && item.title.empty() && inline_untitled_submenus) {
+      UpdateItems(*item.submenu, action_index, menu_index, false);
+    } else if (item.submenu) {
+      menus_[(*menu_index)++]->setTitle(MenuText(item.title));
+      UpdateItems(*item.submenu, action_index, menu_index, false);
+    } else {
+      *runs_[*action_index] = item.action;
+      actions_[(*action_index)++]->setText(MenuText(item.title));
+    }
   }
-#else
-  AddItems(popup_, menu, true);
-#endif
+}
+
+void QtApplication::UpdateInPlace(const Menu& menu) {
+  std::size_t action_index = 0;
+  std::size_t menu_index = 0;
+  if (use_menu_bar_) {
+    for (const MenuItem& item : menu.items) {
+      if (!item.submenu) continue;
+      menus_[menu_index++]->setTitle(MenuText(item.title.empty() ? identity_.name : item.title));
+      UpdateItems(*item.submenu, &action_index, &menu_index, false);
+    }
+  } else {
+    UpdateItems(menu, &action_index, &menu_index, true);
+  }
+}
+
+void QtApplication::SetAppMenuTitles(const Menu& menu) {
+  if (!translator_) return;
+  const MenuItem* about = FindRole(menu, MenuRole::kAbout);
+  const MenuItem* quit = FindRole(menu, MenuRole::kQuit);
+  translator_->SetTitles(about != nullptr ? QString::fromStdString(about->title) : QString(),
+                         quit != nullptr ? QString::fromStdString(quit->title) : QString());
+}
+
+void QtApplication::SetMainMenu(const Menu& menu) {
+  // Before any item is (re)made: Qt asks the translator as it syncs them.
+  SetAppMenuTitles(menu);
+  std::string shape = ShapeOf(menu);
+  if (!menu_shape_.empty() && shape == menu_shape_) {
+    UpdateInPlace(menu);
+    return;
+  }
+  ClearMenu(/*now=*/false);
+  menu_shape_ = std::move(shape);
+  if (use_menu_bar_) {
+    if (menu_bar_ == nullptr) menu_bar_ = new QMenuBar(nullptr);  // the native, global one
+    for (const MenuItem& item : menu.items) {
+      if (!item.submenu) continue;
+      QMenu* sub = menu_bar_->addMenu(MenuText(item.title.empty() ? identity_.name : item.title));
+      menus_.push_back(sub);
+      AddItems(sub, *item.submenu, false);
+    }
+  } else {
+    popup_ = new QMenu();
+    AddItems(popup_, menu, true);
+  }
   for (QtWindow* window : windows_) {
     for (QAction* action : actions_) window->widget()->addAction(action);
   }
@@ -155,32 +273,33 @@ void QtApplication::ClearMenu(bool now) {
     for (QAction* action : actions_) window->widget()->removeAction(action);
   }
   actions_.clear();
-  if (now) {
-    delete popup_;
-    delete menu_bar_;
-  } else {
-    // Later: the old menu may be the one whose action is running.
-    if (popup_ != nullptr) popup_->deleteLater();
-    if (menu_bar_ != nullptr) menu_bar_->deleteLater();
+  runs_.clear();
+  menu_shape_.clear();
+  // The menu bar stays; its menus (and with them their actions) go.
+  std::vector<QMenu*> gone;
+  if (popup_ != nullptr) gone.push_back(popup_);
+  if (menu_bar_ != nullptr) {
+    menu_bar_->clear();
+    for (QMenu* menu : menu_bar_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+      gone.push_back(menu);
+    }
   }
+  for (QMenu* menu : gone) {
+    if (now) {
+      delete menu;
+    } else {
+      // Later: the old menu may be the one whose action is running.
+      menu->deleteLater();
+    }
+  }
+  menus_.clear();
   popup_ = nullptr;
-  menu_bar_ = nullptr;
 }
 
-bool QtApplication::HasMenuBar() const {
-#ifdef __APPLE__
-  return true;
-#else
-  return false;
-#endif
-}
+bool QtApplication::HasMenuBar() const { return use_menu_bar_; }
 
 void QtApplication::PopUpMainMenu(const QPoint& global_position) {
-#ifndef __APPLE__
-  if (popup_ != nullptr && !popup_->isEmpty()) popup_->popup(global_position);
-#else
-  (void)global_position;
-#endif
+  if (!use_menu_bar_ && popup_ != nullptr && !popup_->isEmpty()) popup_->popup(global_position);
 }
 
 void QtApplication::ActivateIgnoringOtherApps(bool /*flag*/) {

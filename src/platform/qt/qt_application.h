@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/application.h"
@@ -21,6 +22,7 @@ class QWidget;
 
 namespace zelvo {
 
+class AppMenuTranslator;
 class QtImageLibrary;
 
 // The application object on a QApplication, which must exist first and outlive
@@ -43,10 +45,22 @@ class QtImageLibrary;
 // right-click on a window or F10 opens; every item's key equivalent is a
 // shortcut of every window while that window is active (QtKeyEquivalent for the
 // mapping). A chosen item runs its action.
+//
+// A menu of the same shape as the installed one (the same items, roles and key
+// equivalents: a change of language) updates the installed one in place: its
+// titles and actions change, every Qt object stays. On macOS there is one menu
+// bar for the application's life, since the native menu follows the first one
+// made and the merged About and Quit items are shared. Qt's Cocoa menu titles
+// those two itself; AppMenuTranslator gives it the menu's own titles.
 class QtApplication final : public Application {
  public:
+  // Where the main menu goes: kNative is the menu bar on macOS, the popup
+  // elsewhere. Tests ask for the menu bar on any platform.
+  enum class MenuPlace { kNative, kMenuBar, kPopup };
+
   explicit QtApplication(ApplicationIdentity identity, const QtImageLibrary* images = nullptr,
-                         std::function<void(int)> exit_process = nullptr);
+                         std::function<void(int)> exit_process = nullptr,
+                         MenuPlace menu_place = MenuPlace::kNative);
   ~QtApplication() override;
   QtApplication(const QtApplication&) = delete;
   QtApplication& operator=(const QtApplication&) = delete;
@@ -68,8 +82,11 @@ class QtApplication final : public Application {
 
   // Opens the main menu as a popup at `global_position` (not on macOS).
   void PopUpMainMenu(const QPoint& global_position);
-  // The popup that PopUpMainMenu shows; null before a menu is installed.
+  // The popup that PopUpMainMenu shows; null before a menu is installed, and
+  // with the menu bar.
   QMenu* popup_menu() const { return popup_; }
+  // The menu bar, made with the first menu and kept; null with the popup.
+  QMenuBar* menu_bar() const { return menu_bar_; }
   // The actions of the installed menu, one per item, in menu order.
   const std::vector<QAction*>& menu_actions() const { return actions_; }
   ActivationPolicy activation_policy() const { return policy_; }
@@ -86,6 +103,12 @@ class QtApplication final : public Application {
   void ClearMenu(bool now);
   QAction* MakeAction(const MenuItem& item, QObject* parent);
   void AddItems(QMenu* into, const Menu& menu, bool inline_untitled_submenus);
+  // Puts `menu`'s titles and actions on the installed objects, in the order
+  // they were made.
+  void UpdateInPlace(const Menu& menu);
+  void UpdateItems(const Menu& menu, std::size_t* action_index, std::size_t* menu_index,
+                   bool inline_untitled_submenus);
+  void SetAppMenuTitles(const Menu& menu);
   void SetWindowIcon();
 
   const ApplicationIdentity identity_;
@@ -95,9 +118,16 @@ class QtApplication final : public Application {
   ActivationPolicy policy_ = ActivationPolicy::kRegular;
   QtWindow::ContentPainter painter_;
   std::vector<QtWindow*> windows_;
+  const bool use_menu_bar_;
   std::vector<QAction*> actions_;
+  // What each action runs; replaced in place by a menu of the same shape.
+  std::vector<std::shared_ptr<std::function<void()>>> runs_;
+  // The titled menus made for submenus, in the order they were made.
+  std::vector<QMenu*> menus_;
+  std::string menu_shape_;  // of the installed menu; empty for none
   QMenu* popup_ = nullptr;
-  QMenuBar* menu_bar_ = nullptr;  // macOS only
+  QMenuBar* menu_bar_ = nullptr;                   // with use_menu_bar_: for the application's life
+  std::unique_ptr<AppMenuTranslator> translator_;  // with use_menu_bar_
   QPointer<QMessageBox> about_;
   bool terminating_ = false;
   bool icon_pending_ = false;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #ifdef __APPLE__
-#include "platform/qt/qt_terminal.h"
+#include "platform/mac/mac_terminal.h"
 #else
 #include "platform/linux/linux_terminal.h"
 #endif
@@ -19,7 +19,9 @@ QtDesktop::QtDesktop(Options options)
       alerts_(&run_loop_),
       application_(std::move(options.identity), &images_) {
 #ifdef __APPLE__
-  terminal_ = std::make_unique<QtTerminal>(std::move(options.window_closing_script));
+  MacTerminal::Options terminal;
+  terminal.window_closing_script = std::move(options.window_closing_script);
+  terminal_ = std::make_unique<MacTerminal>(std::move(terminal));
 #else
   terminal_ =
       std::make_unique<LinuxTerminal>(run_loop_, dispatch_, LinuxTerminal::FromEnvironment());

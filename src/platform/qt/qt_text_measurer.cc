@@ -1,6 +1,5 @@
 #include "platform/qt/qt_text_measurer.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
@@ -12,19 +11,14 @@
 #include <map>
 #include <tuple>
 
+#include "platform/qt/qt_faces.h"
+
 namespace zelvo::view {
 namespace {
 
 // Past this many entries the cache starts afresh: the installer shows a few
 // dozen texts in two languages.
 constexpr size_t kCacheLimit = 512;
-
-const QString& RoundedFamily() {
-  static const QString family = QFontDatabase::hasFamily(QStringLiteral("Quicksand"))
-                                    ? QStringLiteral("Quicksand")
-                                    : QStringLiteral("Inter");
-  return family;
-}
 
 std::string CacheKey(std::string_view text, const Font& font, double max_width) {
   std::string key;
@@ -49,8 +43,9 @@ QFont QtTextMeasurer::MakeQFont(const Font& font) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   QFont f;
-  const QString latin = font.design == Design::kRounded ? RoundedFamily() : QStringLiteral("Inter");
-  f.setFamilies(QStringList{latin, QStringLiteral("Noto Sans CJK SC")});
+  const QtFaces& faces = QtFaces::Platform();
+  const QString& latin = font.design == Design::kRounded ? faces.rounded : faces.standard;
+  f.setFamilies(QStringList{latin, faces.chinese});
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
   f.setWeight(static_cast<QFont::Weight>(static_cast<int>(font.weight)));
   f.setLetterSpacing(QFont::AbsoluteSpacing, font.kerning);

@@ -10,11 +10,9 @@
 namespace zelvo::view {
 
 // Measures and breaks texts with Qt's text layout, in the fonts QtCanvas draws
-// with (MakeQFont). The system font is stood in for by Inter and its rounded
-// design by Quicksand (Inter when Quicksand is not installed); Chinese always
-// falls back to Noto Sans CJK SC: the family list is set explicitly, because
-// under C.UTF-8 fontconfig would pick the JP face. Main thread only (needs a
-// QGuiApplication). Results are cached per text, font and width.
+// with (MakeQFont): the platform's faces (QtFaces), each design's face first,
+// then the Chinese one. Main thread only (needs a QGuiApplication). Results are
+// cached per text, font and width.
 class QtTextMeasurer final : public TextMeasurer {
  public:
   QtTextMeasurer() = default;

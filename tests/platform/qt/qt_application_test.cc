@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "app/installer_identity.h"
 #include "build_config.h"
 #include "l10n/installer_language.h"
+#include "platform/qt/app_menu_translator.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 #include "platform/qt/qt_window.h"
@@ -244,6 +246,148 @@ TEST_F(QtApplicationTest, ThePopupListsTheApplicationMenuWithShortcuts) {
   app_.popup_menu()->actions()[0]->trigger();
   ASSERT_NE(app_.about_panel(), nullptr);
   EXPECT_TRUE(app_.about_panel()->isVisible());
+}
+
+// The menu as macOS builds it, with Qt's Cocoa menu: a menu bar whose one menu
+// is the application menu, About and Quit by their roles. The native merge
+// itself needs a Mac; what Qt is given is seen here.
+class QtMenuBarTest : public ::testing::Test {
+ protected:
+  Menu AppMenu(InstallerLanguage language) {
+    return AppDelegate::MakeMainMenu(
+        language, {.about = [this, language] { log_.push_back("about " + Code(language)); },
+                   .uninstall = [this, language] { log_.push_back("uninstall " + Code(language)); },
+                   .quit = [this, language] { log_.push_back("quit " + Code(language)); }});
+  }
+  static std::string Code(InstallerLanguage language) {
+    return language == InstallerLanguage::kZh ? "zh" : "en";
+  }
+
+  // Each item of the menu bar's menus: its title, its role and the title Qt's
+  // Cocoa menu gives an About or Quit item (what the translators answer for
+  // "About %1" and "Quit %1", the bundle's name put in).
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    const QString name = QStringLiteral("Zelvo Installer");
+    for (QAction* top : app_.menu_bar()->actions()) {
+      rows.push_back("menu " + top->text().toStdString());
+      for (QAction* action : top->menu()->actions()) {
+        std::string row = action->isSeparator() ? "-" : action->text().toStdString();
+        switch (action->menuRole()) {
+          case QAction::AboutRole:
+            row +=
+                " (about: " +
+                QCoreApplication::translate(AppMenuTranslator::kContext, AppMenuTranslator::kAbout)
+                    .arg(name)
+                    .toStdString() +
+                ")";
+            break;
+          case QAction::QuitRole:
+            row +=
+                " (quit: " +
+                QCoreApplication::translate(AppMenuTranslator::kContext, AppMenuTranslator::kQuit)
+                    .arg(name)
+                    .toStdString() +
+                ")";
+            break;
+          case QAction::ApplicationSpecificRole:
+            row += " (app)";
+            break;
+          default:
+            break;
+        }
+        rows.push_back(row);
+      }
+    }
+    return rows;
+  }
+
+  std::vector<std::string> log_;
+  QtApplication app_{InstallerIdentity(), nullptr, [](int) {}, QtApplication::MenuPlace::kMenuBar};
+};
+
+TEST_F(QtMenuBarTest, TheApplicationMenuFollowsTheLanguageInBothDirectionsInPlace) {
+  const std::vector<std::string> zh = {"menu Zelvo Installer",
+                                       "关于 Zelvo Installer (about: 关于 Zelvo Installer)",
+                                       "-",
+                                       "卸载 Zelvo CLI… (app)",
+                                       "-",
+                                       "退出 Zelvo Installer (quit: 退出 Zelvo Installer)"};
+  const std::vector<std::string> en = {"menu Zelvo Installer",
+                                       "About Zelvo Installer (about: About Zelvo Installer)",
+                                       "-",
+                                       "Uninstall Zelvo CLI… (app)",
+                                       "-",
+                                       "Quit Zelvo Installer (quit: Quit Zelvo Installer)"};
+  EXPECT_TRUE(app_.HasMenuBar());
+  app_.SetMainMenu(AppMenu(InstallerLanguage::kZh));
+  QMenuBar* const bar = app_.menu_bar();
+  ASSERT_NE(bar, nullptr);
+  const std::vector<QAction*> actions = app_.menu_actions();
+  EXPECT_EQ(Rows(), zh);
+
+  app_.SetMainMenu(AppMenu(InstallerLanguage::kEn));
+  EXPECT_EQ(Rows(), en);
+  app_.SetMainMenu(AppMenu(InstallerLanguage::kZh));
+  EXPECT_EQ(Rows(), zh);
+  // One menu bar, the same items: only their titles and actions changed.
+  EXPECT_EQ(app_.menu_bar(), bar);
+  EXPECT_EQ(app_.menu_actions(), actions);
+  EXPECT_EQ(app_.popup_menu(), nullptr);
+
+  // The items run the actions of the menu installed last, keys unchanged.
+  app_.SetMainMenu(AppMenu(InstallerLanguage::kEn));
+  for (QAction* action : app_.menu_actions()) action->trigger();
+  EXPECT_EQ(log_, (std::vector<std::string>{"about en", "uninstall en", "quit en"}));
+  EXPECT_EQ(actions[1]->shortcut(),
+            ToQtKeySequence(kDeleteKeyEquivalent, kModifierCommand | kModifierOption));
+}
+
+TEST_F(QtMenuBarTest, AMenuOfAnotherShapeReplacesTheItemsButKeepsTheMenuBar) {
+  app_.SetMainMenu(AppMenu(InstallerLanguage::kEn));
+  QMenuBar* const bar = app_.menu_bar();
+  Menu other;
+  auto items = std::make_shared<Menu>();
+  MenuItem quit;
+  quit.title = "Quit Zelvo Installer";
+  quit.role = MenuRole::kQuit;
+  quit.key_equivalent = "q";
+  quit.action = [this] { log_.push_back("other quit"); };
+  items->AddItem(quit);
+  MenuItem app_item;
+  app_item.submenu = items;
+  other.AddItem(app_item);
+  app_.SetMainMenu(other);
+  EXPECT_EQ(app_.menu_bar(), bar);
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"menu Zelvo Installer",
+                                      "Quit Zelvo Installer (quit: Quit Zelvo Installer)"}));
+  // With no About item, Qt's own text stands.
+  EXPECT_EQ(QCoreApplication::translate(AppMenuTranslator::kContext, AppMenuTranslator::kAbout),
+            QString::fromLatin1(AppMenuTranslator::kAbout));
+  ASSERT_EQ(app_.menu_actions().size(), 1u);
+  app_.menu_actions()[0]->trigger();
+  EXPECT_EQ(log_, (std::vector<std::string>{"other quit"}));
+}
+
+TEST(AppMenuTranslatorTest, AnswersAboutAndQuitOnlyAndOnlyWithTheNameInTheTitle) {
+  AppMenuTranslator translator(QStringLiteral("Zelvo Installer"));
+  const char* context = AppMenuTranslator::kContext;
+  translator.SetTitles(QStringLiteral("关于 Zelvo Installer"),
+                       QStringLiteral("退出 Zelvo Installer"));
+  EXPECT_EQ(translator.translate(context, "About %1", nullptr, -1), QStringLiteral("关于 %1"));
+  EXPECT_EQ(translator.translate(context, "Quit %1", nullptr, -1), QStringLiteral("退出 %1"));
+  // Qt's other application-menu texts and other contexts are left to Qt.
+  for (const char* text : {"Hide %1", "Services", "Show All", "Preferences..."}) {
+    EXPECT_TRUE(translator.translate(context, text, nullptr, -1).isNull()) << text;
+  }
+  EXPECT_TRUE(translator.translate("QMenuBar", "About %1", nullptr, -1).isNull());
+  EXPECT_TRUE(translator.translate(nullptr, "About %1", nullptr, -1).isNull());
+  // A title without the name, or with a '%' that QString::arg would read:
+  // no answer rather than a wrong one.
+  translator.SetTitles(QStringLiteral("关于"), QStringLiteral("退出 100% Zelvo Installer"));
+  EXPECT_TRUE(translator.translate(context, "About %1", nullptr, -1).isNull());
+  EXPECT_TRUE(translator.translate(context, "Quit %1", nullptr, -1).isNull());
 }
 
 TEST_F(QtApplicationTest, RightClickAndF10OpenTheMenu) {
