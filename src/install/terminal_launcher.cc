@@ -18,6 +18,11 @@
 namespace zelvo {
 namespace {
 
+TerminalRun::Lines RunLines(const L10n& l) {
+  return {.installer_gone = l.ShellInstallerGoneLine(),
+          .already_running = l.ShellAlreadyRunningLine()};
+}
+
 constexpr unsigned kStatusFileMode = 0600;
 constexpr unsigned kScriptMode = 0755;
 constexpr unsigned kStickyBit = 01000;
@@ -196,7 +201,7 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, 
       if (taken(script_path)) continue;
       break;
     }
-    status = desktop.terminal().Open(TerminalRun{install_id, script_path, status_path},
+    status = desktop.terminal().Open(TerminalRun{install_id, script_path, status_path, RunLines(l)},
                                      std::move(listener));
     if (!status.ok()) {
       fs.Remove(script_path);

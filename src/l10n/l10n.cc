@@ -126,6 +126,16 @@ std::string L10n::ShellSignatureRefusedLine() const {
               "✗ The installation script was not run: its signature is missing or not valid.");
 }
 
+std::string L10n::ShellInstallerGoneLine() const {
+  return Pick("安装器已退出, 本次安装不会运行. 可关闭本窗口.",
+              "The installer has quit, so this install does not run. You can close this window.");
+}
+
+std::string L10n::ShellAlreadyRunningLine() const {
+  return Pick("本次安装已在另一个窗口中运行. 可关闭本窗口.",
+              "This install already runs in another window. You can close this one.");
+}
+
 std::string L10n::AboutDetails(std::string_view version) const {
   return Pick("版本 ", "Version ") + std::string(version) + "\n© 2026 Zelvo";
 }

@@ -66,6 +66,10 @@ class L10n {
   // Printed by the install script of a build with a signer when the remote
   // script's signature is missing or does not verify (it did not run).
   std::string ShellSignatureRefusedLine() const;
+  // Printed by the run's terminal when the installer has quit before the run
+  // started, and when another window of the same terminal already runs it.
+  std::string ShellInstallerGoneLine() const;
+  std::string ShellAlreadyRunningLine() const;
 
   // Texts the installer writes beyond the 27 above, in the same style.
   //

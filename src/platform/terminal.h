@@ -12,9 +12,18 @@ namespace zelvo {
 // window runs, the run's ID, which titles the window, and the status file the
 // script writes (which a terminal that outlives the installer may remove).
 struct TerminalRun {
+  // Lines a terminal that reports on the run may print itself, in the window's
+  // language: the installer is gone before the run started; another window
+  // already runs this install.
+  struct Lines {
+    std::string installer_gone;
+    std::string already_running;
+    bool operator==(const Lines&) const = default;
+  };
   std::string install_id;
   std::string script_path;
   std::string status_path;
+  Lines lines = {};
   bool operator==(const TerminalRun&) const = default;
 };
 

@@ -87,7 +87,11 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId, nullptr}));
   EXPECT_TRUE(alerts_.alerts_shown().empty());
   EXPECT_EQ(terminal_.runs_opened(),
-            std::vector<TerminalRun>{(TerminalRun{kId, script_path(), status_path()})});
+            std::vector<TerminalRun>{
+                (TerminalRun{kId,
+                             script_path(),
+                             status_path(),
+                             {en.ShellInstallerGoneLine(), en.ShellAlreadyRunningLine()}})});
   // Exactly the two files: no auxiliary file is left behind.
   EXPECT_EQ(NamesIn(tmp_.path()),
             (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
@@ -203,7 +207,8 @@ TEST_F(LaunchTest, AnythingAtEitherPathMovesTheRunToAnUnforeseeableName) {
       const std::string new_script = TerminalLauncher::ScriptPath(tmp_.path(), id);
       EXPECT_EQ(handle->status_file.path, new_status);
       ASSERT_FALSE(terminal_.runs_opened().empty());
-      EXPECT_EQ(terminal_.runs_opened().back(), (TerminalRun{id, new_script, new_status}));
+      EXPECT_EQ(terminal_.runs_opened().back().script_path, new_script);
+      EXPECT_EQ(terminal_.runs_opened().back().status_path, new_status);
       EXPECT_EQ(ReadText(new_script),
                 TerminalLauncher::ScriptText(id, "'" + new_status + "'", Command(),
                                              L10n(InstallerLanguage::kEn)));

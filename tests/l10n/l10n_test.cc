@@ -72,6 +72,12 @@ const KeyRow kKeys[] = {
     {"windowTitle", &L10n::WindowTitle, "Zelvo Installer", "Zelvo Installer"},
     // The installer's own texts beyond the 27.
     {"buttonOK", &L10n::ButtonOK, "确定", "OK"},
+    {"shellInstallerGoneLine", &L10n::ShellInstallerGoneLine,
+     "安装器已退出, 本次安装不会运行. 可关闭本窗口.",
+     "The installer has quit, so this install does not run. You can close this window."},
+    {"shellAlreadyRunningLine", &L10n::ShellAlreadyRunningLine,
+     "本次安装已在另一个窗口中运行. 可关闭本窗口.",
+     "This install already runs in another window. You can close this one."},
     {"shellSignatureRefusedLine", &L10n::ShellSignatureRefusedLine,
      "✗ 安装脚本未运行: 它的签名缺失或无效.",
      "✗ The installation script was not run: its signature is missing or not valid."},

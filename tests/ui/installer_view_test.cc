@@ -113,8 +113,11 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
   EXPECT_THAT(terminal_.runs_opened(),
-              ElementsAre(TerminalRun{id, TerminalLauncher::ScriptPath(temp_.path(), id),
-                                      StatusPathFor(id)}));
+              ElementsAre(TerminalRun{id,
+                                      TerminalLauncher::ScriptPath(temp_.path(), id),
+                                      StatusPathFor(id),
+                                      {L10n(view().language()).ShellInstallerGoneLine(),
+                                       L10n(view().language()).ShellAlreadyRunningLine()}}));
   ASSERT_NE(view().poll_timer(), nullptr);
   EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));

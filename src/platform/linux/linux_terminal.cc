@@ -95,7 +95,8 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   if (!channel) channel = RunChannel::Create(options_.temp_directory, &error);
   if (!channel) return error;
   const std::vector<std::string> command = TerminalTable::CommandLine(
-      *choice, install_id, channel->LauncherCommand(script_path, terminal_run.status_path));
+      *choice, install_id,
+      channel->LauncherCommand(script_path, terminal_run.status_path, terminal_run.lines));
 
   // A run of the same ID (two presses in one second) replaces the older one.
   runs_.erase(install_id);

@@ -18,6 +18,8 @@ constexpr std::string_view kLauncher =
     "# Runs one install script in this terminal and reports to the installer\n"
     "# over the run channel (see run_channel.h).\n"
     "channel=$1 script=$2 status_file=$3\n"
+    "gone_line=${4:-'The installer has quit, so this install does not run.'}\n"
+    "taken_line=${5:-'This install already runs in another window.'}\n"
     "# With the installer gone nobody reads the result, and the channel is of no\n"
     "# more use.\n"
     "tidy() {\n"
@@ -26,14 +28,14 @@ constexpr std::string_view kLauncher =
     "  rmdir -- \"$channel/claimed\" \"$channel\" 2>/dev/null\n"
     "}\n"
     "gone() {\n"
-    "  echo 'The installer has quit, so this install does not run. You can close this window.'\n"
+    "  printf '%s\\n' \"$gone_line\"\n"
     "  tidy\n"
     "  exit 1\n"
     "}\n"
     "# One launcher per run: a terminal that runs its command twice gets one run.\n"
     "if ! mkdir -- \"$channel/claimed\" 2>/dev/null; then\n"
     "  [ -d \"$channel\" ] || gone\n"
-    "  echo 'This install already runs in another window. You can close this one.'\n"
+    "  printf '%s\\n' \"$taken_line\"\n"
     "  exit 1\n"
     "fi\n"
     "trap '' PIPE\n"
@@ -187,8 +189,10 @@ RunChannel::~RunChannel() {
 }
 
 std::vector<std::string> RunChannel::LauncherCommand(const std::string& script_path,
-                                                     const std::string& status_path) const {
-  return {"/bin/bash", directory_ + "/launcher", directory_, script_path, status_path};
+                                                     const std::string& status_path,
+                                                     const TerminalRun::Lines& lines) const {
+  return {"/bin/bash", directory_ + "/launcher", directory_,           script_path,
+          status_path, lines.installer_gone,     lines.already_running};
 }
 
 void RunChannel::Watch(Listener listener) {

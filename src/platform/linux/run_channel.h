@@ -11,6 +11,7 @@
 
 #include "platform/exit_cleanup.h"
 #include "platform/status.h"
+#include "platform/terminal.h"
 
 namespace zelvo {
 
@@ -67,11 +68,14 @@ class RunChannel {
 
   const std::string& directory() const { return directory_; }
 
-  // What the terminal runs: /bin/bash <dir>/launcher <dir> <script> <status>.
-  // `status_path` (may be empty) is the run's status file, which the launcher
-  // removes when it finds the installer gone after the script.
+  // What the terminal runs: /bin/bash <dir>/launcher <dir> <script> <status>
+  // <gone line> <taken line>. `status_path` (may be empty) is the run's status
+  // file, which the launcher removes when it finds the installer gone after the
+  // script. The lines are what the launcher prints when the installer is gone
+  // before the run, or when another window already runs it (empty: its own).
   std::vector<std::string> LauncherCommand(const std::string& script_path,
-                                           const std::string& status_path = "") const;
+                                           const std::string& status_path = "",
+                                           const TerminalRun::Lines& lines = {}) const;
 
   // Starts the channel's thread, which calls `listener` for each event as it
   // arrives. Call at most once.

@@ -29,7 +29,7 @@ namespace {
 using Kind = TerminalReport::Kind;
 using namespace std::chrono_literals;
 
-// A terminal that runs the launcher it is given (the last five arguments) as a
+// A terminal that runs the launcher it is given (the last seven arguments) as a
 // child of the test, in a process group of its own, and can be closed.
 class FakeTerminalProgram {
  public:
@@ -43,7 +43,7 @@ class FakeTerminalProgram {
     command_lines_.push_back(argv);
     if (!runs_launcher_) return Status::Ok();  // a terminal that never runs anything
     std::vector<char*> args;
-    for (auto it = argv.end() - 5; it != argv.end(); ++it)
+    for (auto it = argv.end() - 7; it != argv.end(); ++it)
       args.push_back(const_cast<char*>(it->c_str()));
     args.push_back(nullptr);
     posix_spawnattr_t attr;
@@ -87,7 +87,10 @@ class LinuxTerminalTest : public ::testing::Test {
     return path;
   }
   TerminalRun Run(const std::string& body) {
-    return {"zelvo-install-7", Script(body), files_ / "zelvo-install-7.status"};
+    return {"zelvo-install-7",
+            Script(body),
+            files_ / "zelvo-install-7.status",
+            {.installer_gone = "gone", .already_running = "taken"}};
   }
   TerminalListener Recorder() {
     return [this](const TerminalReport& report) { reports_.push_back(report); };
@@ -120,10 +123,14 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   const auto& argv = program_.command_lines()[0];
   EXPECT_EQ(argv[0], "/usr/bin/xterm");
   EXPECT_EQ(argv[2], "zelvo-install-7");
-  EXPECT_EQ(argv[argv.size() - 5], "/bin/bash");
-  EXPECT_EQ(argv[argv.size() - 2], files_ / "zelvo-install-7.command");
-  EXPECT_EQ(argv.back(), files_ / "zelvo-install-7.status");
-  EXPECT_EQ(argv[argv.size() - 3].rfind(runtime_.path() + "/zelvo-run-", 0), 0u);
+  // The launcher: bash, its file, the channel, the script, the status file and
+  // the run's two lines.
+  EXPECT_EQ(argv[argv.size() - 7], "/bin/bash");
+  EXPECT_EQ(argv[argv.size() - 5].rfind(runtime_.path() + "/zelvo-run-", 0), 0u);
+  EXPECT_EQ(argv[argv.size() - 4], files_ / "zelvo-install-7.command");
+  EXPECT_EQ(argv[argv.size() - 3], files_ / "zelvo-install-7.status");
+  EXPECT_EQ(argv[argv.size() - 2], "gone");
+  EXPECT_EQ(argv.back(), "taken");
 
   ASSERT_TRUE(WaitForReports(2));
   EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::kStarted, Kind::kScriptEnded}));
@@ -237,7 +244,7 @@ TEST_F(LinuxTerminalTest, ARuntimeDirectoryThatWillNotDoIsPassedBy) {
       LinuxTerminal terminal(loop_, loop_, options);
       ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
       const auto& argv = program_.command_lines().back();
-      EXPECT_EQ(argv[argv.size() - 3].rfind(files_.path() + "/zelvo-run-", 0), 0u);
+      EXPECT_EQ(argv[argv.size() - 5].rfind(files_.path() + "/zelvo-run-", 0), 0u);
       ASSERT_TRUE(WaitForReports(2));
       terminal.Close(TerminalRun{"zelvo-install-7", "", ""});
       ASSERT_TRUE(WaitForReports(3));

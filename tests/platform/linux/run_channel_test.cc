@@ -243,7 +243,9 @@ TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
         unlink((channel + name).c_str());
       rmdir(channel.c_str());
     }
-    FakeTerminal terminal({"/bin/bash", channel + "/launcher", channel, script, status},
+    // The installer's own line, in the window's language, as LauncherCommand passes it.
+    FakeTerminal terminal({"/bin/bash", channel + "/launcher", channel, script, status,
+                           "安装器已退出, 本次安装不会运行.", ""},
                           "/dev/null", out);
     const auto exit = terminal.WaitForExit(5s);
     ASSERT_TRUE(exit) << "the launcher waits";
@@ -253,7 +255,7 @@ TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
     if (channel_left) {
       std::ifstream said(out);
       std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-      EXPECT_NE(text.find("The installer has quit"), std::string::npos) << text;
+      EXPECT_NE(text.find("安装器已退出, 本次安装不会运行.\n"), std::string::npos) << text;
       EXPECT_NE(access(status.c_str(), F_OK), 0);
     }
   }
@@ -270,13 +272,17 @@ TEST_F(RunChannelRunTest, ASecondCopyIsRefused) {
   ASSERT_TRUE(started);
   EXPECT_EQ(started->event, RunEvent::kStarted);
 
-  FakeTerminal second(channel_->LauncherCommand(dir_ / "run.command"), "/dev/null", out);
+  // A line with quotes and a '$' is printed as given, never run.
+  FakeTerminal second(
+      channel_->LauncherCommand(dir_ / "run.command", "",
+                                {.installer_gone = "", .already_running = "It's \"$HOME\" `id`"}),
+      "/dev/null", out);
   const auto exit = second.WaitForExit(5s);
   ASSERT_TRUE(exit) << "the second copy waits";
   EXPECT_TRUE(WIFEXITED(*exit) && WEXITSTATUS(*exit) == 1);
   std::ifstream said(out);
   std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("already runs in another window"), std::string::npos) << text;
+  EXPECT_NE(text.find("It's \"$HOME\" `id`\n"), std::string::npos) << text;
 
   {
     const int fd = open((channel_->directory() + "/events").c_str(), O_WRONLY | O_NONBLOCK);

@@ -58,7 +58,7 @@ class MacTerminalTest : public ::testing::Test {
     return options;
   }
 
-  TerminalRun Run() const { return {kId, dir_ / (std::string(kId) + ".command")}; }
+  TerminalRun Run() const { return {kId, dir_ / (std::string(kId) + ".command"), ""}; }
 
   TempDir dir_;
 };
