@@ -367,8 +367,10 @@ def status_tampered(s, user, variant):
     else:
         print("%s: %s" % (variant, final))
     s.key(window, "ctrl+q")
-    # The run ended as failed.
-    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
+    # The exit status follows how the run ended: 0 after a success, 3 after a failure.
+    status = 0 if final == "succeeded" else 3
+    check(s.wait_app_exit() == status, "quit ended with status %d, not %d" % (
+        s.app.returncode, status))
 
 
 # --- 4. the daemon-stop tool hangs and ignores SIGTERM ---
@@ -563,7 +565,7 @@ def root_refuses(s, window, tool_log, kept):
           "the planted tool ran: %r" % (open(tool_log).read() if os.path.exists(tool_log) else ""))
     for path in kept:
         check(os.path.lexists(path), "%s was removed" % path)
-    close_outcome_and_exit(s)
+    close_outcome_and_exit(s, status=5)  # refused: the uninstall did not complete
 
 
 def case_root_home_is_tmp(s, user):

@@ -156,7 +156,8 @@ def refused(tamper=False, signer="build", namespace=NAMESPACE, signed=True, lang
             s.shown.wait_state("failed(%d)" % REFUSED_STATUS)
             check("succeeded" not in s.shown.states(), "success was shown")
         s.key(window, "ctrl+q")
-        check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+        # The run failed.
+        check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
         s.check_run_files_gone(install_id)
     return case
 

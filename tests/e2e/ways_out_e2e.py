@@ -93,7 +93,8 @@ def case_quit_right_after_install(s):
     s.runs_in_tmp = True
     # One batch of keys: the app is gone before its terminal is up.
     s.key(window, "Return", "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # Quit while the run was under way.
+    check(s.wait_app_exit() == 6, "quit ended with status %d" % s.app.returncode)
     # Its files and channel went with it, at once.
     check(not s.leftovers(), "left at the quit: %r" % sorted(s.leftovers()))
     # The terminal ends its launcher at once: its window closes. (Had the
@@ -155,7 +156,8 @@ def signal_mid_run(signo):
 def case_quit_mid_run(s):
     window, install_id, gate = start_held_run(s)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # Quit while the run was under way.
+    check(s.wait_app_exit() == 6, "quit ended with status %d" % s.app.returncode)
     after_the_app(s, install_id, gate)
 
 
@@ -179,7 +181,8 @@ def after_an_ended_run(s, install_id):
 def case_quit_after_run(s):
     window, install_id = ended_run(s)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The run failed.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
     after_an_ended_run(s, install_id)
     # The failed run's window stays for the user to read.
     check(install_id in s.terminal_windows().values(), "the run's window closed")
@@ -233,7 +236,8 @@ def case_shell_status_wins_over_the_file(s):
         logged = [line for line in f if "the shell's counts" in line]
     check(len(logged) == 1, "the disagreement logged: %r" % logged)
     s.key(window, "ctrl+q")
-    check(s.wait_app_exit() == 0, "quit ended with status %d" % s.app.returncode)
+    # The run failed.
+    check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
 
 
 def case_shell_status_decides_without_a_result(s):
