@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       XNextEvent(display, &event);
       if (event.type == PropertyNotify && event.xproperty.atom == probe) {
         std::printf("%lu\n", event.xproperty.time);
+        XCloseDisplay(display);
         return 0;
       }
     }
