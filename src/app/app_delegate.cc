@@ -39,9 +39,9 @@ void AppDelegate::ApplicationDidFinishLaunching() {
         });
   }
   desktop_.notifications().AddObserver(kInstallRunOutcome,
-                                       [weak = anchor_.Weak()](const RunOutcome& outcome) {
+                                       [weak = anchor_.Weak()](const InstallRunUpdate& update) {
                                          if (AppDelegate* self = weak.Get()) {
-                                           self->last_run_ = outcome;
+                                           self->last_run_ = update.outcome;
                                          }
                                        });
   desktop_.notifications().AddObserver(kUninstallFinished,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "install/run_outcome.h"
+#include "install/job_notifications.h"
 #include "l10n/installer_language.h"
 #include "platform/application.h"
 #include "platform/desktop.h"

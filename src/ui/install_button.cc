@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "install/run_outcome.h"
+#include "install/job_notifications.h"
 #include "install/status_file.h"
 #include "install/terminal_launcher.h"
 #include "platform/view/view.h"
@@ -116,7 +116,7 @@ void InstallerView::TriggerInstall() {
         if (InstallerView* self = weak.Get()) self->OnTerminalReport(report);
       });
   if (!handle) {
-    desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kNotStarted);
+    desktop_.notifications().Post(kInstallRunOutcome, {RunOutcome::kNotStarted, ""});
     return;
   }
   // The ID first, so that a success can always close this run's window.
@@ -128,7 +128,7 @@ void InstallerView::TriggerInstall() {
   Animate(view::Animation::EaseInOut(0.25),
           [&] { install_state_ = InstallState::Installing(status_file.path); });
   StartPolling(status_file);
-  desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kStarted);
+  desktop_.notifications().Post(kInstallRunOutcome, {RunOutcome::kStarted, handle->install_id});
 }
 
 void InstallerView::Quit() {
@@ -214,7 +214,8 @@ void InstallerView::OnTerminalReport(const TerminalReport& report) {
       TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
       run_leftovers_.reset();
       Animate(view::Animation::Default(), [&] { install_state_ = InstallState::Idle(); });
-      desktop_.notifications().Post(kInstallRunOutcome, RunOutcome::kNotStarted);
+      desktop_.notifications().Post(kInstallRunOutcome,
+                                    {RunOutcome::kNotStarted, report.install_id});
       TerminalLauncher::ShowLaunchFailure(L10n(language_), desktop_, report.reason);
       return;
     }
@@ -252,7 +253,8 @@ void InstallerView::FinishRun(int64_t exit_code) {
     install_state_ = exit_code == 0 ? InstallState::Succeeded() : InstallState::Failed(exit_code);
   });
   desktop_.notifications().Post(kInstallRunOutcome,
-                                exit_code == 0 ? RunOutcome::kSucceeded : RunOutcome::kFailed);
+                                {exit_code == 0 ? RunOutcome::kSucceeded : RunOutcome::kFailed,
+                                 current_install_id_.value_or("")});
   // Bring the window in front of the terminal so the user can press quit.
   if (exit_code == 0) desktop_.application().ActivateIgnoringOtherApps(true);
 }

@@ -65,16 +65,7 @@ Node InstallerView::Body() {
                       })
       // Posts after every real change of the language, never at first display.
       .OnChange(std::string(RawValue(language_)),
-                [this](const std::string&) { PostLanguageChanged(); })
-      // Tells the uninstall whenever a run starts or ends (none runs at first).
-      .OnChange(RunUnderWay(), [this](const std::string& install_run) {
-        desktop_.notifications().Post(kInstallRunChanged, install_run);
-      });
-}
-
-std::string InstallerView::RunUnderWay() const {
-  return install_state_.is_installing() && current_install_id_ ? *current_install_id_
-                                                               : std::string();
+                [this](const std::string&) { PostLanguageChanged(); });
 }
 
 Node InstallerView::MainColumn(const L10n& l) {

@@ -37,8 +37,8 @@ namespace zelvo {
 //                       from then on no run starts and the install form is
 //                       dimmed
 //
-// Runs and the uninstall never overlap: the view posts kInstallRunChanged
-// whenever the run under way changes (after the rebuild that shows it).
+// Runs and the uninstall never overlap: the view posts kInstallRunOutcome when
+// a run starts, when it ends, and when a launch comes to nothing.
 //
 // Ownership: made by MakeInstallerContent, owned by the HostingView that shows
 // it (through the body function), so it lives exactly as long as that host. It
@@ -124,7 +124,6 @@ class InstallerView {
   void SelectLanguage(InstallerLanguage lang);
   void PostLanguageChanged();
   // The install ID of the run under way, or empty.
-  std::string RunUnderWay() const;
 
   // The menu control (menu_control.cc): only where there is no menu bar.
   view::Node MenuControl();

@@ -8,12 +8,13 @@
 namespace zelvo {
 
 UninstallCommand::UninstallCommand(Desktop& desktop) : desktop_(desktop) {
-  desktop_.notifications().AddObserver(kInstallRunChanged,
-                                       [weak = anchor_.Weak()](const std::string& install_run) {
-                                         if (UninstallCommand* self = weak.Get()) {
-                                           self->install_run_ = install_run;
-                                         }
-                                       });
+  desktop_.notifications().AddObserver(
+      kInstallRunOutcome, [weak = anchor_.Weak()](const InstallRunUpdate& update) {
+        if (UninstallCommand* self = weak.Get()) {
+          // A run is under way from its start to its next update.
+          self->install_run_ = update.outcome == RunOutcome::kStarted ? update.install_id : "";
+        }
+      });
 }
 
 Alert UninstallCommand::ConfirmationAlert(const L10n& l) {

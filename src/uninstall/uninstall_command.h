@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "install/job_notifications.h"
 #include "l10n/installer_language.h"
 #include "l10n/l10n.h"
 #include "platform/alert.h"
@@ -15,8 +16,8 @@ namespace zelvo {
 
 // The menu's uninstall command: asks the user to confirm, runs the Uninstaller
 // (as the desktop file system's effective user) on a global queue of class
-// user-initiated, shows the outcome and ends the application. A confirmed run always ends the application, whatever its
-// outcome.
+// user-initiated, shows the outcome and ends the application. A confirmed run always ends the
+// application, whatever its outcome.
 //
 // Owned by the application delegate, which holds the command's state, the
 // "uninstalling" flag and the run it follows, through it. The background job holds the
@@ -26,9 +27,6 @@ namespace zelvo {
 //
 // Main thread only (Handle, the alerts, every read and write of the flag).
 // `desktop` outlives the command and every job it queued.
-// Posted on the main thread when a confirmed uninstall's result is known,
-// before its alert: true when everything was removed.
-inline constexpr NotificationName<bool> kUninstallFinished{"uninstallFinished"};
 
 class UninstallCommand {
  public:
@@ -39,7 +37,7 @@ class UninstallCommand {
   // The command, in `language` (read once here: both alerts of this run use it,
   // even if the user switches the language before the result arrives).
   // While an uninstall is under way it returns at once, showing nothing. While
-  // an install run is under way (kInstallRunChanged) it only shows
+  // an install run is under way (kInstallRunOutcome) it only shows
   // DuringRunAlert, naming the run, and returns: the run would make again what
   // the uninstall deletes. Otherwise it shows the confirmation; any answer but
   // the first button returns with nothing changed, and so does a run that

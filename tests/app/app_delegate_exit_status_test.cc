@@ -10,7 +10,7 @@
 #include "app/app_delegate.h"
 #include "app/exit_status.h"
 #include "app/fake_desktop.h"
-#include "install/run_outcome.h"
+#include "install/job_notifications.h"
 #include "uninstall/uninstall_command.h"
 
 namespace zelvo {
@@ -61,7 +61,8 @@ TEST_F(AppDelegateExitStatusTest, TheLastAttemptDecides) {
     AppDelegate delegate(fake, [] { return std::make_shared<RecordingContentView>(); });
     fake.application().SetDelegate(&delegate);
     fake.application().Run();
-    for (RunOutcome outcome : c.outcomes) fake.notifications().Post(kInstallRunOutcome, outcome);
+    for (RunOutcome outcome : c.outcomes)
+      fake.notifications().Post(kInstallRunOutcome, {outcome, "zelvo-install-1"});
     EXPECT_EQ(delegate.ApplicationExitStatus(), c.expected) << c.what;
     // Quit ends the application with it.
     ASSERT_TRUE(fake.application().PressKeyEquivalent("q", kModifierCommand)) << c.what;
@@ -76,9 +77,10 @@ TEST_F(AppDelegateExitStatusTest, TheUninstallsResultOutweighsAnyRun) {
       AppDelegate delegate(fake, [] { return std::make_shared<RecordingContentView>(); });
       fake.application().SetDelegate(&delegate);
       fake.application().Run();
-      fake.notifications().Post(kInstallRunOutcome, RunOutcome::kStarted);
-      fake.notifications().Post(kInstallRunOutcome,
-                                run_failed ? RunOutcome::kFailed : RunOutcome::kSucceeded);
+      fake.notifications().Post(kInstallRunOutcome, {RunOutcome::kStarted, "zelvo-install-1"});
+      fake.notifications().Post(
+          kInstallRunOutcome,
+          {run_failed ? RunOutcome::kFailed : RunOutcome::kSucceeded, "zelvo-install-1"});
       fake.notifications().Post(kUninstallFinished, all_ok);
       EXPECT_EQ(delegate.ApplicationExitStatus(), all_ok ? kExitOk : kExitUninstallIncomplete)
           << "all_ok=" << all_ok << " run_failed=" << run_failed;
@@ -88,12 +90,12 @@ TEST_F(AppDelegateExitStatusTest, TheUninstallsResultOutweighsAnyRun) {
 
 TEST_F(AppDelegateExitStatusTest, NothingIsHeardBeforeTheLaunchOrAfterTheDelegateIsGone) {
   // Posted before launching: no observer yet.
-  fake_.notifications().Post(kInstallRunOutcome, RunOutcome::kFailed);
+  fake_.notifications().Post(kInstallRunOutcome, {RunOutcome::kFailed, "zelvo-install-1"});
   Launch();
   EXPECT_EQ(delegate_->ApplicationExitStatus(), kExitOk);
   delegate_.reset();
   // The observers outlive the delegate and do nothing.
-  fake_.notifications().Post(kInstallRunOutcome, RunOutcome::kFailed);
+  fake_.notifications().Post(kInstallRunOutcome, {RunOutcome::kFailed, "zelvo-install-1"});
   fake_.notifications().Post(kUninstallFinished, false);
 }
 

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "install/run_outcome.h"
+#include "install/job_notifications.h"
 #include "install/terminal_launcher.h"
 #include "ui/installer_view_fixture.h"
 
@@ -20,15 +20,19 @@ using R = RunOutcome;
 class InstallerViewRunOutcomeTest : public InstallerViewFixture {
  protected:
   InstallerViewRunOutcomeTest() {
-    notifications_.AddObserver(kInstallRunOutcome,
-                               [this](const RunOutcome& outcome) { outcomes_.push_back(outcome); });
+    notifications_.AddObserver(kInstallRunOutcome, [this](const InstallRunUpdate& update) {
+      outcomes_.push_back(update.outcome);
+      ids_.push_back(update.install_id);
+    });
   }
 
   std::vector<RunOutcome> outcomes_;
+  std::vector<std::string> ids_;  // of each update, in order
 };
 
 TEST_F(InstallerViewRunOutcomeTest, ARunIsStartedThenSucceededOrFailedOnce) {
   Show();
+  const std::string first = CurrentInstallID();
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_THAT(outcomes_, ElementsAre(R::kStarted));
   WriteStatus("3\n");
@@ -42,8 +46,11 @@ TEST_F(InstallerViewRunOutcomeTest, ARunIsStartedThenSucceededOrFailedOnce) {
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));  // retry: back to the form
   Settle();
   clock_.Advance(2);  // a new second, a new run
+  const std::string second = CurrentInstallID();
   RunToEnd("0\n");
   EXPECT_THAT(outcomes_, ElementsAre(R::kStarted, R::kFailed, R::kStarted, R::kSucceeded));
+  // Each update names its run, so that the uninstall can name the one under way.
+  EXPECT_THAT(ids_, ElementsAre(first, first, second, second));
 }
 
 TEST_F(InstallerViewRunOutcomeTest, ALaunchThatFailsOrATerminalThatNeverRanIsNotStarted) {
@@ -60,6 +67,7 @@ TEST_F(InstallerViewRunOutcomeTest, ALaunchThatFailsOrATerminalThatNeverRanIsNot
   EXPECT_TRUE(terminal_.Report(
       {id, TerminalReport::Kind::kNotStarted, 0, Status::Failure(StatusCode::kNoTerminal)}));
   EXPECT_THAT(outcomes_, ElementsAre(R::kNotStarted, R::kStarted, R::kNotStarted));
+  EXPECT_THAT(ids_, ElementsAre("", id, id));
 }
 
 }  // namespace
