@@ -14,6 +14,7 @@
 #include "install/terminal_launcher.h"
 #include "platform/desktop.h"
 #include "platform/mac/mac_terminal.h"
+#include "platform/mac/stand_in_tool.h"
 #include "ui/installer_view_fixture.h"
 
 namespace zelvo::testing {
@@ -30,23 +31,6 @@ class MacDesktop final : public DesktopWrapper {
   MacTerminal terminal_;
 };
 
-std::string Tool(const TempDir& dir, const std::string& name, const std::string& body) {
-  const std::string path = dir / name;
-  WriteText(path, "#!/bin/sh\n" + body);
-  EXPECT_EQ(chmod(path.c_str(), 0755), 0);
-  return path;
-}
-
-// Waits, at most a generous minute, for `path` to exist.
-bool AppearsWithin(const std::string& path) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 class MacTerminalFlowTest : public InstallerViewFixture {};
 
 TEST_F(MacTerminalFlowTest, ThePollAloneDecidesTheRunAndTheQuitClosesItsWindow) {
@@ -54,8 +38,8 @@ TEST_F(MacTerminalFlowTest, ThePollAloneDecidesTheRunAndTheQuitClosesItsWindow) 
   MacTerminal::Options options;
   // `open` writes down the file it was handed; osascript the source it was given.
   options.open_tool =
-      Tool(tools, "open", "printf '%s' \"$1\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.file\"\n");
-  options.osascript_tool = Tool(tools, "osascript", "printf '%s' \"$2\" > \"$0.source\"\n");
+      StandInTool(tools, "open", "printf '%s' \"$1\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.file\"\n");
+  options.osascript_tool = StandInTool(tools, "osascript", "printf '%s' \"$2\" > \"$0.source\"\n");
   options.window_closing_script = [](const std::string& id) {
     return TerminalLauncher::WindowClosingScript(id);
   };

@@ -16,36 +16,25 @@
 #include <gtest/gtest.h>
 
 #include "install/terminal_launcher.h"
+#include "platform/mac/stand_in_tool.h"
 #include "testing/temp_dir.h"
 
 namespace zelvo {
 namespace {
 
+using ::zelvo::testing::AppearsWithin;
 using ::zelvo::testing::ReadText;
+using ::zelvo::testing::StandInTool;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;
 
 constexpr char kId[] = "zelvo-install-1734230400";
 
-// Waits, at most a generous minute, for `path` to exist: only there so that a
-// broken run fails instead of hanging.
-bool AppearsWithin(const std::string& path) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 class MacTerminalTest : public ::testing::Test {
  protected:
   // Writes an executable stand-in named `name` with `body` as its shell text.
   std::string Tool(const std::string& name, const std::string& body) {
-    const std::string path = dir_ / name;
-    WriteText(path, "#!/bin/sh\n" + body);
-    EXPECT_EQ(chmod(path.c_str(), 0755), 0);
-    return path;
+    return StandInTool(dir_, name, body);
   }
 
   MacTerminal::Options Options() {
@@ -117,18 +106,10 @@ TEST_F(MacTerminalTest, CloseRunsTheClosingScriptThroughOsascriptByteForByte) {
   // Close waits for osascript: what it wrote is there when Close returns.
   EXPECT_EQ(ReadText(options.osascript_tool + ".count"), "2");
   EXPECT_EQ(ReadText(options.osascript_tool + ".flag"), "-e");
+  // The closing script of this run, byte for byte as the launcher words it
+  // (whose own test pins its text): nothing added, quoted or cut on the way.
   EXPECT_EQ(ReadText(options.osascript_tool + ".source"),
-            "tell application \"Terminal\"\n"
-            "    try\n"
-            "        set targetWindows to (every window whose name contains "
-            "\"zelvo-install-1734230400\")\n"
-            "        repeat with w in targetWindows\n"
-            "            try\n"
-            "                close w saving no\n"
-            "            end try\n"
-            "        end repeat\n"
-            "    end try\n"
-            "end tell");
+            TerminalLauncher::WindowClosingScript(kId));
 }
 
 TEST_F(MacTerminalTest, CloseIsSilentWhenOsascriptFailsIsMissingOrHasNoScript) {
