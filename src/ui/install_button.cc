@@ -2,7 +2,6 @@
 // carry, and the polling of a run's status file.
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "install/job_notifications.h"
 #include "install/status_file.h"
 #include "install/terminal_launcher.h"
+#include "platform/error_log.h"
 #include "platform/view/view.h"
 #include "ui/installer_view.h"
 #include "ui/theme.h"
@@ -229,11 +229,9 @@ void InstallerView::DecideRun() {
     // against it.
     const int shell = *run_end_.shell_code;
     if (run_end_.status_file_code && *run_end_.status_file_code != shell) {
-      std::fprintf(stderr,
-                   "zelvo-installer: %s: the status file says %lld, the shell's exit status is "
-                   "%d; the shell's counts\n",
-                   current_install_id_ ? current_install_id_->c_str() : "",
-                   static_cast<long long>(*run_end_.status_file_code), shell);
+      LogError(current_install_id_.value_or("") + ": the status file says " +
+               std::to_string(*run_end_.status_file_code) + ", the shell's exit status is " +
+               std::to_string(shell) + "; the shell's counts");
     }
     FinishRun(shell);
     return;
