@@ -16,6 +16,7 @@ Usage: launch_e2e.py --app PATH [--watcher PATH] DESKTOP CASE
 Exits 77 (skipped) when this machine lacks what the desktop needs.
 """
 
+import atexit
 import os
 import select
 import shutil
@@ -46,10 +47,17 @@ def run_command(app, args, env):
     return result
 
 
+def scratch_dir(prefix):
+    """A new private directory, removed when the test ends."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, path, True)
+    return path
+
+
 def bare_env(**extra):
     """No display of any kind: what a shell over ssh or a provisioning script has."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
-           "HOME": tempfile.mkdtemp(prefix="zelvo-launch-e2e-")}
+           "HOME": scratch_dir("zelvo-launch-e2e-")}
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
@@ -110,7 +118,7 @@ def case_no_display(app):
 
 def case_display_not_answering(app):
     # A display that is named but has no server: one line, status 1, not Qt's abort.
-    runtime = tempfile.mkdtemp(prefix="zelvo-launch-e2e-runtime-")
+    runtime = scratch_dir("zelvo-launch-e2e-runtime-")
     for extra in ({"DISPLAY": ":97", "QT_QPA_PLATFORM": "xcb"},
                   {"WAYLAND_DISPLAY": "no-such-wayland", "QT_QPA_PLATFORM": "wayland",
                    "XDG_RUNTIME_DIR": runtime}):
