@@ -58,6 +58,15 @@ class FakeTerminalProgram {
   }
   void CloseWindow() { kill(-pids_.back(), SIGHUP); }
   bool LauncherAlive() { return waitpid(pids_.back(), nullptr, WNOHANG) == 0; }
+  // The launcher's end is reported when its channel closes, a moment before the
+  // process can be waited for: true once it has ended, within a generous 10 s.
+  bool LauncherEnds() {
+    for (int i = 0; i < 1000; ++i) {
+      if (!LauncherAlive()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
   void set_runs_launcher(bool runs) { runs_launcher_ = runs; }
   const std::vector<std::vector<std::string>>& command_lines() const { return command_lines_; }
 
@@ -142,7 +151,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   terminal.Close(TerminalRun{"zelvo-install-7", "", ""});
   ASSERT_TRUE(WaitForReports(3));
   EXPECT_EQ(reports_[2].kind, Kind::kGone);
-  EXPECT_FALSE(program_.LauncherAlive());
+  EXPECT_TRUE(program_.LauncherEnds());
 }
 
 TEST_F(LinuxTerminalTest, WindowClosedDuringTheRunIsGoneWithoutEnd) {
