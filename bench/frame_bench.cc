@@ -19,8 +19,8 @@
 #include "platform/qt/qt_run_loop.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_window.h"
-#include "platform/view/layout.h"
 #include "ui/installer_view.h"
+#include "view/layout.h"
 
 namespace zelvo::bench {
 namespace {

@@ -10,9 +10,9 @@
 #include "install/status_file.h"
 #include "install/terminal_launcher.h"
 #include "platform/error_log.h"
-#include "platform/view/view.h"
 #include "ui/installer_view.h"
 #include "ui/theme.h"
+#include "view/view.h"
 
 namespace zelvo {
 

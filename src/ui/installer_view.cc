@@ -4,8 +4,8 @@
 
 #include "install/job_notifications.h"
 #include "platform/environment.h"
-#include "platform/view/view.h"
 #include "ui/theme.h"
+#include "view/view.h"
 
 namespace zelvo {
 

@@ -13,12 +13,12 @@
 #include "l10n/l10n.h"
 #include "platform/desktop.h"
 #include "platform/run_loop.h"
-#include "platform/view/animation.h"
-#include "platform/view/color.h"
-#include "platform/view/hosting_view.h"
-#include "platform/view/node.h"
-#include "platform/view/text_measurer.h"
 #include "platform/weak_anchor.h"
+#include "view/animation.h"
+#include "view/color.h"
+#include "view/hosting_view.h"
+#include "view/node.h"
+#include "view/text_measurer.h"
 
 namespace zelvo {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/notification_center.h"
-#include "platform/view/view.h"
 #include "ui/installer_view.h"
 #include "ui/theme.h"
+#include "view/view.h"
 
 namespace zelvo {
 

@@ -7,9 +7,9 @@
 
 #include "l10n/l10n.h"
 #include "platform/application.h"
-#include "platform/view/view.h"
 #include "ui/installer_view.h"
 #include "ui/theme.h"
+#include "view/view.h"
 
 namespace zelvo {
 

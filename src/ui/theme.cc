@@ -1,6 +1,6 @@
 #include "ui/theme.h"
 
-#include "platform/view/view.h"
+#include "view/view.h"
 
 namespace zelvo {
 

@@ -1,8 +1,8 @@
 #ifndef ZELVO_UI_THEME_H_
 #define ZELVO_UI_THEME_H_
 
-#include "platform/view/color.h"
-#include "platform/view/node.h"
+#include "view/color.h"
+#include "view/node.h"
 
 namespace zelvo {
 

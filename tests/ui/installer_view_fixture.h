@@ -12,9 +12,9 @@
 #include "platform/fake/fixed_text_measurer.h"
 #include "platform/file_system.h"
 #include "platform/notification_center.h"
-#include "platform/view/layout.h"
 #include "testing/temp_dir.h"
 #include "ui/installer_view.h"
+#include "view/layout.h"
 
 namespace zelvo::testing {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/fake/fake_window.h"
-#include "platform/view/view_test_util.h"
 #include "ui/installer_view.h"
 #include "ui/installer_view_fixture.h"
+#include "view/view_test_util.h"
 
 namespace zelvo::testing {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "l10n/l10n.h"
 #include "platform/fake/fixed_text_measurer.h"
-#include "platform/view/view_test_util.h"
 #include "ui/installer_view.h"
 #include "ui/installer_view_fixture.h"
+#include "view/view_test_util.h"
 
 namespace zelvo::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/view/node.h"
+#include "view/node.h"
 
 namespace zelvo {
 namespace {

@@ -1,7 +1,7 @@
 #ifndef ZELVO_PLATFORM_FAKE_FIXED_TEXT_MEASURER_H_
 #define ZELVO_PLATFORM_FAKE_FIXED_TEXT_MEASURER_H_
 
-#include "platform/view/text_measurer.h"
+#include "view/text_measurer.h"
 
 namespace zelvo {
 

@@ -19,7 +19,7 @@
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/symbol_art.h"
-#include "platform/view/hasher.h"
+#include "view/hasher.h"
 
 namespace zelvo::view {
 namespace {

@@ -9,7 +9,7 @@
 #include <QSize>
 
 #include "platform/qt/qt_drawing_cache.h"
-#include "platform/view/canvas.h"
+#include "view/canvas.h"
 
 class QPainter;
 

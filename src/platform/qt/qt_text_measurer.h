@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/view/text_measurer.h"
+#include "view/text_measurer.h"
 
 namespace zelvo::view {
 

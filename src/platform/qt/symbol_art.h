@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <string>
 
-#include "platform/view/font.h"
+#include "view/font.h"
 
 namespace zelvo::view {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/view/geometry.h"
+#include "view/geometry.h"
 
 namespace zelvo {
 namespace {

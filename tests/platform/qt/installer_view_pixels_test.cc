@@ -15,11 +15,11 @@
 #include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
-#include "platform/view/layout.h"
-#include "platform/view/painter.h"
-#include "platform/view/view.h"
 #include "ui/installer_view_fixture.h"
 #include "ui/theme.h"
+#include "view/layout.h"
+#include "view/painter.h"
+#include "view/view.h"
 
 namespace zelvo::testing {
 namespace {

@@ -16,9 +16,9 @@
 #include "platform/qt/qt_drawing_cache.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
-#include "platform/view/layout.h"
-#include "platform/view/painter.h"
-#include "platform/view/view.h"
+#include "view/layout.h"
+#include "view/painter.h"
+#include "view/view.h"
 
 namespace zelvo::view {
 namespace {

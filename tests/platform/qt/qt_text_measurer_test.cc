@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <string>
 
-#include "platform/view/geometry.h"
+#include "view/geometry.h"
 
 namespace zelvo::view {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/qt/qt_run_loop.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_window.h"
-#include "platform/view/hosting_view.h"
-#include "platform/view/view.h"
+#include "view/hosting_view.h"
+#include "view/view.h"
 
 namespace zelvo {
 namespace {
