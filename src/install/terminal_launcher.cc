@@ -9,9 +9,7 @@
 #include <utility>
 
 #include "build_config.h"
-#include "platform/alert.h"
 #include "platform/desktop.h"
-#include "platform/error_log.h"
 #include "platform/file_system.h"
 #include "platform/terminal.h"
 
@@ -34,18 +32,6 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
-}
-
-void ShowFailure(const L10n& l, Desktop& desktop, const Status& error,
-                 const std::string& install_command) {
-  // For support, in one language whatever the window's.
-  const L10n log(InstallerLanguage::kEn);
-  LogError(log.TerminalFailTitle() + ": " + log.Reason(error));
-  Alert alert;
-  alert.SetMessageText(l.TerminalFailTitle());
-  alert.SetInformativeText(l.TerminalFailBody(l.Reason(error), install_command));
-  alert.AddButtonWithTitle(l.ButtonGotIt());
-  desktop.alerts().RunModal(alert);  // the answer changes nothing
 }
 
 }  // namespace
@@ -150,19 +136,16 @@ std::string TerminalLauncher::ScriptText(std::string_view install_id,
   return text;
 }
 
-std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop,
-                                                                 TerminalListener listener) {
-  const std::string command = InstallCommandForBuild(l);
+StatusOr<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Desktop& desktop,
+                                                            TerminalListener listener) {
   const std::string& temp_dir = desktop.temp_directory();
   FileSystem& fs = desktop.file_system();
 
   // Everything below relies on the sticky bit: without it another user could
   // rename their own file onto either path after we made ours.
   Status status = CheckTempDirectory(fs, temp_dir);
-  if (!status.ok()) {
-    ShowFailure(l, desktop, status, command);
-    return std::nullopt;
-  }
+  if (!status.ok()) return status;
+  const std::string command = InstallCommandForBuild(l);
 
   const std::string second_id = InstallID(desktop.clock().SecondsSince1970());
   auto taken = [&](const std::string& path) {
@@ -210,11 +193,16 @@ std::optional<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, 
     }
     return Handle{StatusFile{status_path, created.identity}, install_id, std::move(leftovers)};
   }
-  if (status.ok()) {
-    status = Status::Failure(StatusCode::kRunNamesTaken, temp_dir);
-  }
-  ShowFailure(l, desktop, status, command);
-  return std::nullopt;
+  if (status.ok()) return Status::Failure(StatusCode::kRunNamesTaken, temp_dir);
+  return status;
+}
+
+Alert TerminalLauncher::FailureAlert(const L10n& l, const Status& error) {
+  Alert alert;
+  alert.SetMessageText(l.TerminalFailTitle());
+  alert.SetInformativeText(l.TerminalFailBody(l.Reason(error), InstallCommandForBuild(l)));
+  alert.AddButtonWithTitle(l.ButtonGotIt());
+  return alert;
 }
 
 std::string TerminalLauncher::UnpredictableSuffix() {
@@ -261,10 +249,6 @@ std::string TerminalLauncher::WindowClosingScript(std::string_view install_id) {
   source += install_id;
   source += kTail;
   return source;
-}
-
-void TerminalLauncher::ShowLaunchFailure(const L10n& l, Desktop& desktop, const Status& error) {
-  ShowFailure(l, desktop, error, InstallCommandForBuild(l));
 }
 
 void TerminalLauncher::RemoveScript(FileSystem& fs, const std::string& temp_dir,

@@ -9,8 +9,10 @@
 
 #include "install/status_file.h"
 #include "l10n/l10n.h"
+#include "platform/alert.h"
 #include "platform/exit_cleanup.h"
 #include "platform/status.h"
+#include "platform/status_or.h"
 #include "platform/terminal.h"
 
 namespace zelvo {
@@ -18,11 +20,13 @@ namespace zelvo {
 class FileSystem;
 class Desktop;
 
-// Starts one install run: a generated bash script in the shared temporary
-// directory, opened by the desktop's terminal in a window of its own, which fetches and runs
-// the remote installation script and reports its exit status through a status
-// file beside it. Also closes that terminal window afterwards. Stateless: static
-// operations only. Main thread only (Launch shows a modal alert).
+// Prepares one install run and hands it to the terminal: a generated bash
+// script in the shared temporary directory, opened by the desktop's terminal in
+// a window of its own, which fetches and runs the remote installation script
+// and reports its exit status through a status file beside it. Also closes that
+// terminal window afterwards. Stateless: static operations only; it shows
+// nothing (InstallRun follows the run and says what an alert must say). Main
+// thread only.
 //
 // Files of a run, for the install ID zelvo-install-1734230400 in /tmp (or, when
 // a file of that name is there already, zelvo-install-1734230400-<16 random
@@ -119,8 +123,8 @@ class TerminalLauncher {
   // its owner could). Otherwise an error that names `temp_dir` and says why.
   static Status CheckTempDirectory(FileSystem& fs, const std::string& temp_dir);
 
-  // Prepares and starts a run, using the desktop's clock, file system, terminal,
-  // alerts and temporary directory. In order: checks the temp directory
+  // Prepares and starts a run, using the desktop's clock, file system, terminal
+  // and temporary directory. In order: checks the temp directory
   // (CheckTempDirectory); picks the install ID: InstallID of the clock's second
   // when nothing stands at either of its paths, else that ID + "-" +
   // UnpredictableSuffix() (up to three of them); creates the status file afresh
@@ -132,16 +136,16 @@ class TerminalLauncher {
   // the making moves the run to the next name too; nothing found at a path is
   // ever touched.
   // A temp directory that fails the check, any other failing step, every name
-  // taken, or a terminal that cannot be started (none installed), removes what
-  // this launch made, shows the failure alert (title, the error and the install
-  // command to run by hand, one "Got it" button) and returns nullopt. A failed
-  // check makes nothing and starts nothing.
-  static std::optional<Handle> Launch(const L10n& l, Desktop& desktop,
-                                      TerminalListener listener = nullptr);
+  // taken (kRunNamesTaken), or a terminal that cannot be started (none
+  // installed) removes what this launch made and returns why. A failed check
+  // makes nothing and starts nothing.
+  static StatusOr<Handle> Launch(const L10n& l, Desktop& desktop,
+                                 TerminalListener listener = nullptr);
 
-  // The failure alert of a launch, for a run the terminal did not take up after
-  // all (`error` says why). Modal; returns when it is dismissed.
-  static void ShowLaunchFailure(const L10n& l, Desktop& desktop, const Status& error);
+  // The failure alert of a launch, or of a run the terminal did not take up
+  // after all: the title, `error` in words and the install command to run by
+  // hand, and one "Got it" button.
+  static Alert FailureAlert(const L10n& l, const Status& error);
 
   // Removes the run's script, if it is still there (a run that ended early
   // did not get to remove it). The status file goes only through its identity

@@ -25,7 +25,9 @@ std::shared_ptr<InstallerView> InstallerView::Create(Desktop& desktop) {
 }
 
 InstallerView::InstallerView(Desktop& desktop)
-    : desktop_(desktop), language_(SystemDefault(desktop.environment())) {
+    : desktop_(desktop),
+      language_(SystemDefault(desktop.environment())),
+      run_(desktop, [this](const InstallRun::Change& change) { OnRunChange(change); }) {
   desktop_.notifications().AddObserver(kUninstallStarted, [weak = anchor_.Weak()](const bool&) {
     InstallerView* self = weak.Get();
     if (self == nullptr || self->uninstalling_) return;
@@ -37,11 +39,7 @@ InstallerView::InstallerView(Desktop& desktop)
   });
 }
 
-InstallerView::~InstallerView() {
-  // The run loop keeps a scheduled timer alive; stop it so that no tick outlives
-  // the view (its block holds the view only weakly, but need not run at all).
-  if (poll_timer_) poll_timer_->Invalidate();
-}
+InstallerView::~InstallerView() = default;
 
 Node InstallerView::Body() {
   const L10n l(language_);

@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "install/install_run.h"
 #include "install/install_state.h"
-#include "install/status_file.h"
-#include "install/terminal_launcher.h"
 #include "l10n/installer_language.h"
 #include "l10n/l10n.h"
 #include "platform/desktop.h"
@@ -30,21 +29,20 @@ namespace zelvo {
 //
 // State, all of it owned here and kept across rebuilds:
 //   language            starts from SystemDefault(desktop.environment()), read once
-//   install_state       starts idle; moved by the install button and the poll tick
-//   poll_timer          the 0.6 s timer of the latest run; never cleared, only stopped
-//   current_install_id  the latest successful launch's ID; never cleared
+//   install_state       what the run last published (InstallRun); starts idle
 //   uninstalling        set once an uninstall has started (kUninstallStarted):
-//                       from then on no run starts and the install form is
-//                       dimmed
-//
-// Runs and the uninstall never overlap: the view posts kInstallRunOutcome when
-// a run starts, when it ends, and when a launch comes to nothing.
+//                       from then on a press starts no run and the install
+//                       form is dimmed
+// The run itself (launch, poll, the terminal's reports, the verdict) is the
+// InstallRun the view owns; the button's press hands over to it, and each
+// change it publishes is shown, animated, with the launch failure alert when
+// the change carries a failure.
 //
 // Ownership: made by MakeInstallerContent, owned by the HostingView that shows
 // it (through the body function), so it lives exactly as long as that host. It
-// asks the host to rebuild (animated) after each state change. Its timer and
-// the work it queues hold it through its WeakAnchor: once the host (and with it
-// this view) is gone they do nothing, and the destructor stops the poll timer.
+// asks the host to rebuild (animated) after each state change. Work queued for
+// it holds it through its WeakAnchor: once the host (and with it this view) is
+// gone that work does nothing, and the run it owns goes with it.
 //
 // Main thread only. The desktop must outlive the view.
 class InstallerView {
@@ -85,8 +83,6 @@ class InstallerView {
   // Read-only state, for the application and tests.
   InstallerLanguage language() const { return language_; }
   const InstallState& install_state() const { return install_state_; }
-  const std::shared_ptr<Timer>& poll_timer() const { return poll_timer_; }
-  const std::optional<std::string>& current_install_id() const { return current_install_id_; }
   bool uninstalling() const { return uninstalling_; }
 
  private:
@@ -107,23 +103,14 @@ class InstallerView {
   view::Node InstallButton(const L10n& l);
   void TriggerInstall();
   void Quit();
-  void Retry();
-  void StartPolling(const StatusFile& status_file);
-  // The result a poll tick read from the status file, run from the main queue.
-  void OnStatusFound(int64_t exit_code);
-  // What the terminal says of a run: the script's end decides it at once, a
-  // run that never started goes back to the install form with the launch alert.
-  void OnTerminalReport(const TerminalReport& report);
-  // Ends the run when what is known of it suffices (see RunEnd).
-  void DecideRun();
-  void FinishRun(int64_t exit_code);
+  // Shows what the run published.
+  void OnRunChange(const InstallRun::Change& change);
 
   // The language toggle (language_toggle.cc).
   view::Node LanguageToggle();
   view::Node LangButton(const std::string& label, InstallerLanguage lang);
   void SelectLanguage(InstallerLanguage lang);
   void PostLanguageChanged();
-  // The install ID of the run under way, or empty.
 
   // The menu control (menu_control.cc): only where there is no menu bar.
   view::Node MenuControl();
@@ -137,25 +124,9 @@ class InstallerView {
 
   InstallerLanguage language_;
   InstallState install_state_;
-  std::shared_ptr<Timer> poll_timer_;
-  std::optional<std::string> current_install_id_;
-  std::optional<StatusFile> current_status_file_;  // of current_install_id_
-  // What is known of the current run's end. Where the terminal reports the
-  // script's end (it said the run started), the shell's own exit status decides
-  // and the status file only when the shell's is missing (the run's shell went
-  // without saying); elsewhere the status file alone decides.
-  struct RunEnd {
-    bool reports_end = false;                 // the terminal said the run started
-    bool gone = false;                        // the run's shell is gone
-    std::optional<int64_t> status_file_code;  // read (and removed) by a tick or a report
-    std::optional<int> shell_code;            // the script's exit status, from the terminal
-  };
-  RunEnd run_end_;
-  // The current run's files, removed should the process end before the run.
-  std::shared_ptr<TerminalLauncher::Leftovers> run_leftovers_;
+  InstallRun run_;
   bool uninstalling_ = false;
-  // The poll timer and the work it queues hold the view through this. Last, so
-  // it is cut first.
+  // Work queued for the view holds it through this. Last, so it is cut first.
   WeakAnchor<InstallerView> anchor_{this};
 };
 

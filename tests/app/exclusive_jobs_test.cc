@@ -105,7 +105,8 @@ TEST_F(ExclusiveJobsTest, NoRunStartsWhileTheUninstallRuns) {
 TEST_F(ExclusiveJobsTest, WhileARunIsUnderWayTheUninstallNamesItAndDoesNothing) {
   ASSERT_TRUE(PressInstall());
   ASSERT_TRUE(view().install_state().is_installing());
-  const std::string run = *view().current_install_id();
+  ASSERT_EQ(desktop_.terminal().runs_opened().size(), 1u);
+  const std::string run = desktop_.terminal().runs_opened()[0].install_id;
 
   ChooseUninstall();
   ASSERT_EQ(alerts().size(), 1u);
@@ -130,7 +131,8 @@ TEST_F(ExclusiveJobsTest, ARunStartedWhileTheQuestionWasUpStopsTheUninstall) {
   desktop_.alerts().on_shown = [&](const Alert& alert) {
     if (alert.message_text != "Uninstall Zelvo CLI?") return;
     PressInstall();
-    run = view().current_install_id().value_or("");
+    const auto& opened = desktop_.terminal().runs_opened();
+    if (!opened.empty()) run = opened.back().install_id;
   };
   ChooseUninstall();
   ASSERT_FALSE(run.empty());

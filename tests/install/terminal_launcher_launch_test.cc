@@ -70,7 +70,6 @@ class LaunchTest : public ::testing::Test {
   TempDir elsewhere_;    // where planted links point
   FakeDesktop desktop_;  // its clock reads 1734230400.9
   FaultInjectingFileSystem& fs_ = desktop_.file_system();
-  FakeAlertPresenter& alerts_ = desktop_.alerts();
   FakeTerminal& terminal_ = desktop_.terminal();
   ManualClock& clock_ = desktop_.clock();
 };
@@ -79,13 +78,12 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   const L10n en(InstallerLanguage::kEn);
   const auto handle = TerminalLauncher::Launch(en, desktop_);
 
-  ASSERT_TRUE(handle.has_value());
+  ASSERT_TRUE(handle.ok());
   // The handle knows the status file by its identity too.
   struct stat st;
   ASSERT_EQ(lstat(status_path().c_str(), &st), 0);
   const FileIdentity made{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   EXPECT_EQ(*handle, (TerminalLauncher::Handle{StatusFile{status_path(), made}, kId, nullptr}));
-  EXPECT_TRUE(alerts_.alerts_shown().empty());
   EXPECT_EQ(terminal_.runs_opened(),
             std::vector<TerminalRun>{
                 (TerminalRun{kId,
@@ -107,12 +105,11 @@ TEST_F(LaunchTest, SuccessLeavesAnEmptyPrivateStatusFileAndAnExecutableScript) {
   EXPECT_NE(script.find("\n" + Command() + "\n"), std::string::npos);
 }
 
-// A failed launch tells support on standard error, in one English line whatever
-// the window's language, while its alert speaks the window's; a launch that
-// works writes nothing there.
-TEST_F(LaunchTest, AFailedLaunchIsLoggedInOneLineAGoodOneNot) {
+// A launch says why it failed and leaves the telling to its caller: it writes
+// nothing to standard error, and its reason reads in the window's language.
+TEST_F(LaunchTest, AFailedLaunchReturnsItsReasonAndWritesNothing) {
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
+  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).ok());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
   const TempDir parent;
@@ -121,36 +118,27 @@ TEST_F(LaunchTest, AFailedLaunchIsLoggedInOneLineAGoodOneNot) {
   ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
   desktop_.set_temp_directory(dir);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "zelvo-installer: Failed to launch Terminal: " + dir +
-                ": Not sticky (mode 0777): another user could replace the installer's files\n");
-  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "启动 Terminal 失败");
-  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text,
-            L10n(InstallerLanguage::kZh)
-                .TerminalFailBody(dir + ": 未设置粘滞位 (权限 0777), 其他用户可以替换安装器的文件",
-                                  Command()));
+  const auto refused = TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(L10n(InstallerLanguage::kZh).Reason(refused.status()),
+            dir + ": 未设置粘滞位 (权限 0777), 其他用户可以替换安装器的文件");
 }
 
 TEST_F(LaunchTest, ScriptSpeaksTheLanguageOfTheCatalogueHandedIn) {
-  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).has_value());
+  ASSERT_TRUE(TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_).ok());
   const std::string script = ReadText(script_path());
   EXPECT_NE(
       script.find("\n    echo \"✗ 安装失败 (exit $STATUS). 可关闭本窗口, 返回安装器重试.\"\n"),
       std::string::npos);
 }
 
-// No terminal to run it in: the launch alert with the terminal's error and the
-// command, and nothing left in /tmp.
+// No terminal to run it in: the terminal's error, and nothing left in /tmp.
 TEST_F(LaunchTest, ATerminalThatCannotStartFailsTheLaunchAndRemovesBothFiles) {
   terminal_.open_result = Status::Error("No terminal program found");
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+  const auto launched = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
+  EXPECT_EQ(launched.status(), Status::Error("No terminal program found"));
   EXPECT_EQ(terminal_.runs_opened().size(), 1u);
-  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind("No terminal program found\n\n", 0),
-            0u);
-  EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.ends_with("\n\n" + Command()));
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
@@ -198,8 +186,7 @@ TEST_F(LaunchTest, AnythingAtEitherPathMovesTheRunToAnUnforeseeableName) {
 
       const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
-      ASSERT_TRUE(handle.has_value());
-      EXPECT_TRUE(alerts_.alerts_shown().empty());
+      ASSERT_TRUE(handle.ok());
       const std::string id = handle->install_id;
       EXPECT_TRUE(std::regex_match(id, fallback)) << id;
       EXPECT_TRUE(ids.insert(id).second) << "the same name twice: " << id;
@@ -252,18 +239,16 @@ TEST_F(LaunchTest, ANameTakenBetweenTheLookAndTheMakingIsPassedBy) {
   PlantingDesktop desktop(desktop_);
   desktop.file_system_.plants_left = 1;
   const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop);
-  ASSERT_TRUE(handle.has_value());
+  ASSERT_TRUE(handle.ok());
   EXPECT_NE(handle->install_id, kId);
   EXPECT_EQ(ReadText(status_path()), "0\n");
-  EXPECT_TRUE(alerts_.alerts_shown().empty());
 
   for (const std::string& name : NamesIn(tmp_.path())) std::filesystem::remove_all(tmp_ / name);
   const std::size_t opened_before = terminal_.runs_opened().size();
   desktop.file_system_.plants_left = 100;
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop).has_value());
-  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_NE(alerts_.alerts_shown()[0].informative_text.find(": File exists\n\n"),
-            std::string::npos);
+  const auto refused = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.status().message().ends_with(": File exists")) << refused.status().message();
   EXPECT_EQ(terminal_.runs_opened().size(), opened_before);
   for (const std::string& name : NamesIn(tmp_.path())) {
     EXPECT_TRUE(name.ends_with(".status")) << name;  // only the planted files
@@ -321,13 +306,11 @@ TEST_F(LaunchTest, ATempDirectoryThatIsNotSafeToShareIsRefused) {
     c.make(dir);
     desktop_.set_temp_directory(dir);
     fs_.ClearCalls();
-    const std::size_t alerts_before = alerts_.alerts_shown().size();
 
-    EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
+    const auto refused = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
-    ASSERT_EQ(alerts_.alerts_shown().size(), alerts_before + 1);
-    EXPECT_EQ(alerts_.alerts_shown().back().informative_text,
-              L10n(InstallerLanguage::kEn).TerminalFailBody(dir + ": " + c.reason, Command()));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(L10n(InstallerLanguage::kEn).Reason(refused.status()), dir + ": " + c.reason);
     // One look at the directory, and nothing else.
     EXPECT_EQ(fs_.calls(), std::vector<std::string>{"info " + dir});
     EXPECT_TRUE(terminal_.runs_opened().empty());
@@ -377,8 +360,7 @@ TEST_F(LaunchTest, ASafeTempDirectoryIsAccepted) {
 
     const auto handle = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
 
-    ASSERT_TRUE(handle.has_value());
-    EXPECT_TRUE(alerts_.alerts_shown().empty());
+    ASSERT_TRUE(handle.ok());
     EXPECT_EQ(NamesIn(dir),
               (std::set<std::string>{std::string(kId) + ".command", std::string(kId) + ".status"}));
     EXPECT_EQ(terminal_.runs_opened().size(), opened_before + 1);
@@ -390,42 +372,39 @@ TEST_F(LaunchTest, AlertNamesTheErrorAndTheCommandToRunByHand) {
   fs_.FailWrite(script_path(), ENOSPC);
   const L10n zh(InstallerLanguage::kZh);
 
-  EXPECT_FALSE(TerminalLauncher::Launch(zh, desktop_).has_value());
+  const auto refused = TerminalLauncher::Launch(zh, desktop_);
 
-  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
+  ASSERT_FALSE(refused.ok());
+  const Alert alert = TerminalLauncher::FailureAlert(zh, refused.status());
   Alert expected;
   expected.SetMessageText("启动 Terminal 失败");
   expected.SetInformativeText(script_path() + ": No space left on device" +
                               "\n\n请手动在 Terminal 中运行:\n\n" + Command());
   expected.AddButtonWithTitle("知道了");
-  EXPECT_EQ(alerts_.alerts_shown()[0], expected);
-  EXPECT_EQ(alerts_.alerts_shown()[0].style, AlertStyle::kWarning);
+  EXPECT_EQ(alert, expected);
+  EXPECT_EQ(alert.style, AlertStyle::kWarning);
   // The user is to run the command, not the script that could not be made.
-  EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.ends_with("\n\n" + Command()));
+  EXPECT_TRUE(alert.informative_text.ends_with("\n\n" + Command()));
 }
 
 TEST_F(LaunchTest, AFailedWriteRemovesTheStatusFileItMade) {
   fs_.FailWrite(script_path(), EIO);
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).ok());
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
   EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedPermissionChangeRemovesBothFiles) {
   fs_.FailSetPermissions(script_path(), EPERM);
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
-  EXPECT_TRUE(alerts_.alerts_shown()[0].informative_text.starts_with(
-      script_path() + ": Operation not permitted\n\n"));
+  const auto refused = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
+  EXPECT_EQ(refused.status(), Status::FromErrno(script_path(), EPERM));
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
   EXPECT_TRUE(terminal_.runs_opened().empty());
 }
 
 TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {
   fs_.FailCreate(status_path(), EACCES);
-  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).has_value());
-  EXPECT_EQ(alerts_.alerts_shown().size(), 1u);
+  EXPECT_FALSE(TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_).ok());
   EXPECT_TRUE(NamesIn(tmp_.path()).empty());
 }
 
@@ -433,14 +412,13 @@ TEST_F(LaunchTest, AFailedStatusFileCreationMakesNothing) {
 // its own, and the first run's files stay as they are.
 TEST_F(LaunchTest, ASecondLaunchInTheSameSecondGetsANameOfItsOwn) {
   const auto first = TerminalLauncher::Launch(L10n(InstallerLanguage::kEn), desktop_);
-  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->install_id, kId);
   const std::string first_script = ReadText(script_path());
 
   clock_.Advance(0.05);
   const auto second = TerminalLauncher::Launch(L10n(InstallerLanguage::kZh), desktop_);
-  ASSERT_TRUE(second.has_value());
-  EXPECT_TRUE(alerts_.alerts_shown().empty());
+  ASSERT_TRUE(second.ok());
   EXPECT_TRUE(second->install_id.starts_with(std::string(kId) + "-"));
   EXPECT_EQ(ReadText(script_path()), first_script);
   EXPECT_EQ(ReadText(status_path()), "");

@@ -30,8 +30,7 @@ TEST_F(InstallerViewTest, StartsIdleInTheSystemLanguageWithNothingRunning) {
   Show();
   EXPECT_EQ(view().language(), InstallerLanguage::kZh);
   EXPECT_TRUE(state().is_idle());
-  EXPECT_EQ(view().poll_timer(), nullptr);
-  EXPECT_EQ(view().current_install_id(), std::nullopt);
+  EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_TRUE(ShowsText("安装 Zelvo Mac App"));
   EXPECT_TRUE(ShowsText("Zelvo Installer"));
   // An idle window holds no timer at all.
@@ -65,8 +64,6 @@ TEST_P(InstallerViewFailedLaunchTest, ShowsItsAlertAndLeavesEverythingAsItWas) {
   ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
   EXPECT_TRUE(state().is_idle());
-  EXPECT_EQ(view().current_install_id(), std::nullopt);
-  EXPECT_EQ(view().poll_timer(), nullptr);
   EXPECT_EQ(loop_.active_timer_count(), 0u);
   EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
@@ -85,12 +82,10 @@ TEST_F(InstallerViewTest, ARunUnderAnotherNameIsFollowedToTheQuit) {
   WriteText(StatusPathFor(taken), "0\n");
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
-  ASSERT_TRUE(view().current_install_id().has_value());
-  const std::string id = *view().current_install_id();
+  ASSERT_EQ(terminal_.runs_opened().size(), 1u);
+  const std::string id = terminal_.runs_opened()[0].install_id;
   EXPECT_TRUE(id.starts_with(taken + "-")) << id;
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
-  ASSERT_EQ(terminal_.runs_opened().size(), 1u);
-  EXPECT_EQ(terminal_.runs_opened()[0].install_id, id);
   // The forged result at the taken name is nobody's result.
   loop_.Advance(1.2);
   loop_.RunMainQueue();
@@ -110,7 +105,6 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
   Show();
   const std::string id = CurrentInstallID();
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_EQ(view().current_install_id(), id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(id)));
   EXPECT_THAT(terminal_.runs_opened(),
               ElementsAre(TerminalRun{id,
@@ -118,13 +112,13 @@ TEST_F(InstallerViewTest, LaunchStoresTheIdShowsTheBusyBoxAndPolls) {
                                       StatusPathFor(id),
                                       {L10n(view().language()).ShellInstallerGoneLine(),
                                        L10n(view().language()).ShellAlreadyRunningLine()}}));
-  ASSERT_NE(view().poll_timer(), nullptr);
-  EXPECT_TRUE(view().poll_timer()->IsValid());
   EXPECT_TRUE(ShowsText("Installing · see logs in Terminal"));
-  // With no status yet, ticks change nothing.
+  // With no status yet, ticks change nothing; the next tick after it reads it.
   loop_.Advance(6);
   EXPECT_TRUE(state().is_installing());
-  EXPECT_TRUE(view().poll_timer()->IsValid());
+  WriteStatus("0\n");
+  loop_.Advance(0.6);
+  EXPECT_EQ(state(), InstallState::Succeeded());
 }
 
 struct Outcome {
@@ -150,9 +144,9 @@ TEST_P(InstallerViewOutcomeTest, TheTickThatFindsTheStatusEndsTheRun) {
   EXPECT_EQ(state(), c.expected);
   EXPECT_EQ(application_.activations(),
             c.activated ? std::vector<bool>{true} : std::vector<bool>{});
-  EXPECT_FALSE(view().poll_timer()->IsValid());
   EXPECT_FALSE(FileSystem::Default()->Exists(status_file));
   Settle();
+  EXPECT_EQ(loop_.active_timer_count(), 0u);  // neither the poll nor an animation
   EXPECT_TRUE(ShowsText(c.title));
   // No later tick of the stopped timer runs, even if the file comes back.
   WriteText(status_file, "0\n");
@@ -183,7 +177,6 @@ TEST_F(InstallerViewTest, AStatusWithoutItsLineFeedIsNotTheResultYet) {
   loop_.Advance(1.8);
   loop_.RunMainQueue();
   EXPECT_TRUE(state().is_installing());
-  EXPECT_TRUE(view().poll_timer()->IsValid());
   WriteStatus("0\n");
   loop_.Advance(0.6);
   loop_.RunMainQueue();
@@ -264,7 +257,6 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   ASSERT_EQ(state(), InstallState::Failed(2));
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
   EXPECT_TRUE(state().is_idle());
-  EXPECT_EQ(view().current_install_id(), first_id);
   Settle();
   EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
   // Nothing was re-run or closed.
@@ -276,7 +268,6 @@ TEST_F(InstallerViewTest, RetryGoesBackToIdleAndKeepsTheOldId) {
   const std::string second_id = CurrentInstallID();
   ASSERT_NE(second_id, first_id);
   EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_EQ(view().current_install_id(), second_id);
   EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(second_id)));
 }
 
@@ -443,10 +434,9 @@ TEST_F(InstallerViewTest, TheLogoIsTheAppIconThenTheProductLogoThenTheMonogram) 
 TEST_F(InstallerViewTest, AClosedWindowsTimerAndQueuedOutcomeDoNothing) {
   Show();
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
-  std::shared_ptr<Timer> timer = view().poll_timer();
   WriteStatus("0\n");
   content_ = {};
-  EXPECT_FALSE(timer->IsValid());
+  EXPECT_EQ(loop_.active_timer_count(), 0u);
   loop_.Advance(3);
   EXPECT_THAT(application_.activations(), IsEmpty());
   EXPECT_EQ(loop_.active_timer_count(), 0u);
@@ -508,221 +498,25 @@ TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
   EXPECT_THAT(application_.activations(), IsEmpty());
 }
 
-}  // namespace
-}  // namespace zelvo::testing
-
-namespace zelvo::testing {
-namespace {
-
-// What the terminal tells of a run decides it without waiting for the poll.
-class InstallerViewTerminalTest : public InstallerViewFixture {
- protected:
-  static TerminalReport Said(const std::string& id, TerminalReport::Kind kind, int status = 0,
-                             const Status& reason = Status::Ok()) {
-    return TerminalReport{id, kind, status, reason};
-  }
-  std::string Start() {
-    Show();
-    const std::string id = CurrentInstallID();
-    EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-    EXPECT_TRUE(state().is_installing());
-    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kStarted)));
-    return id;
-  }
-  bool RunFileExists(const std::string& id, const char* ext) const {
-    return access((temp_.path() + "/" + id + ext).c_str(), F_OK) == 0;
-  }
-};
-
-TEST_F(InstallerViewTerminalTest, TheScriptsEndIsReadAtOnce) {
-  struct Case {
-    const char* status_contents;  // empty: the script could not write it
-    int shell_status;             // what the launcher reports
-    InstallState expected;
-    bool disagreement_logged;
-  };
-  const Case cases[] = {
-      {"0\n", 0, InstallState::Succeeded(), false},
-      {"3\n", 3, InstallState::Failed(3), false},
-      // A full /tmp: the write failed, the shell's status decides.
-      {"", 0, InstallState::Succeeded(), false},
-      {"", 5, InstallState::Failed(5), false},
-      // Both there and different: the shell's own status wins, and it is said.
-      {"0\n", 7, InstallState::Failed(7), true},
-      {"4\n", 0, InstallState::Succeeded(), true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.status_contents) + " / " + std::to_string(c.shell_status));
-    clock_.Advance(5);
-    const std::string id = Start();
-    WriteStatus(c.status_contents);
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kScriptEnded, c.shell_status)));
-    const std::string logged = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state(), c.expected);  // no tick of the poll was needed
-    if (c.disagreement_logged) {
-      EXPECT_THAT(logged, ::testing::HasSubstr(id));
-      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
-    } else {
-      EXPECT_EQ(logged, "");
-    }
-    EXPECT_FALSE(RunFileExists(id, ".status"));
-    EXPECT_FALSE(view().poll_timer()->IsValid());
-    loop_.Advance(5);
-    loop_.RunMainQueue();
-    EXPECT_EQ(state(), c.expected);
-    EXPECT_THAT(alerts_.alerts_shown(), IsEmpty());
-  }
-}
-
-// A tick that finds a result in a run whose terminal reports the script's end
-// waits for that report: a result written into the file by anything else
-// before the script ended does not decide it.
-TEST_F(InstallerViewTerminalTest, ATicksResultWaitsForTheShellsStatus) {
-  struct Case {
-    const char* status_contents;
-    TerminalReport::Kind report;
-    int shell_status;
-    InstallState expected;
-  };
-  const Case cases[] = {
-      {"0\n", TerminalReport::Kind::kScriptEnded, 7, InstallState::Failed(7)},
-      {"0\n", TerminalReport::Kind::kScriptEnded, 0, InstallState::Succeeded()},
-      // The shell went without saying: the file's result stands.
-      {"0\n", TerminalReport::Kind::kGone, 0, InstallState::Succeeded()},
-      {"6\n", TerminalReport::Kind::kGone, 0, InstallState::Failed(6)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.status_contents) + " / " + std::to_string(c.shell_status));
-    clock_.Advance(5);
-    const std::string id = Start();
-    WriteStatus(c.status_contents);
-    loop_.Advance(0.6);
-    loop_.RunMainQueue();
-    EXPECT_TRUE(state().is_installing());
-    EXPECT_FALSE(RunFileExists(id, ".status"));
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(terminal_.Report(Said(id, c.report, c.shell_status)));
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state(), c.expected);
-  }
-}
-
-// The script's end reported after a poll tick has read and removed the file
-// but before the tick's finding has run: the tick's code stands against a "no
-// result" from the file that is gone; the shell's own status, where the report
-// carries one, still wins over it.
-TEST_F(InstallerViewTerminalTest, AReportBetweenATickAndItsOutcomeKeepsTheTicksCode) {
-  struct Case {
-    TerminalReport::Kind kind;
-    int shell_status;
-    InstallState expected;
-  };
-  const Case cases[] = {
-      {TerminalReport::Kind::kScriptEnded, 3, InstallState::Failed(3)},
-      {TerminalReport::Kind::kGone, 0, InstallState::Failed(3)},
-      {TerminalReport::Kind::kScriptEnded, 0, InstallState::Succeeded()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    clock_.Advance(5);
-    RemoveHookDesktop desktop(desktop_);
-    // The window goes before the desktop it was shown with, also on a failed
-    // assertion.
-    struct DropContent {
-      decltype(this) test;
-      ~DropContent() { test->content_ = {}; }
-    } drop_content{this};
-    Show(nullptr, &desktop);
-    const std::string id = CurrentInstallID();
-    ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
-    ASSERT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kStarted)));
-    WriteStatus("3\n");
-    bool queued = false;
-    desktop.hooked().on_remove = [&] {
-      if (queued) return;
-      queued = true;  // ahead of the tick's own outcome
-      loop_.MainAsync([&] { EXPECT_TRUE(terminal_.Report(Said(id, c.kind, c.shell_status))); });
-    };
-    ::testing::internal::CaptureStderr();
-    loop_.Advance(0.6);
-    ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(queued);
-    EXPECT_EQ(state(), c.expected);
-    EXPECT_FALSE(RunFileExists(id, ".status"));
-  }
-}
-
-// The terminal closed, or its shell killed, before the script wrote a result:
-// failed with a hang-up's 129, both run files gone, and a retry possible.
-TEST_F(InstallerViewTerminalTest, ARunWhoseShellIsGoneFailsWith129) {
-  const std::string id = Start();
-  ASSERT_TRUE(RunFileExists(id, ".command"));
-  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
-  EXPECT_EQ(state(), InstallState::Failed(129));
-  EXPECT_FALSE(RunFileExists(id, ".command"));
-  EXPECT_FALSE(RunFileExists(id, ".status"));
-  Settle();
-  EXPECT_TRUE(ShowsText("Install failed (exit code 129) · retry"));
-  EXPECT_TRUE(Click(InstallerView::kTagInstallButton));
-  EXPECT_TRUE(state().is_idle());
-}
-
-// A result written just before the window went still counts.
-TEST_F(InstallerViewTerminalTest, AResultWrittenBeforeTheShellWentCounts) {
-  const std::string id = Start();
-  WriteStatus("0\n");
-  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
-  EXPECT_EQ(state(), InstallState::Succeeded());
-}
-
-// Only the launch's own status file is ever removed: a file standing at its
-// path after ours was taken away stays, whoever made it.
-TEST_F(InstallerViewTerminalTest, AFileThatIsNotOursAtTheStatusPathStays) {
-  const std::string id = Start();
-  const std::string status_path = StatusPathFor(id);
-  ASSERT_EQ(rename(status_path.c_str(), (temp_.path() + "/moved-away").c_str()), 0);
-  WriteText(status_path, "0\n");
-  EXPECT_TRUE(terminal_.Report(Said(id, TerminalReport::Kind::kGone)));
-  EXPECT_EQ(state(), InstallState::Failed(129));
-  EXPECT_TRUE(RunFileExists(id, ".status"));
-  EXPECT_FALSE(RunFileExists(id, ".command"));
-}
-
-// No terminal took the run up: the launch alert, back to the install form,
-// nothing left in /tmp and nothing polled any more.
-TEST_F(InstallerViewTerminalTest, ARunNeverStartedShowsTheLaunchAlert) {
+// No terminal took the run up: the launch alert in the window's language, and
+// back to the install form.
+TEST_F(InstallerViewTest, ARunNeverStartedShowsTheLaunchAlert) {
   Show();
   const std::string id = CurrentInstallID();
   ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
+  ::testing::internal::CaptureStderr();
   EXPECT_TRUE(
       terminal_.Report({id, TerminalReport::Kind::kNotStarted, 0,
                         Status::Failure(StatusCode::kTerminalDidNotStartRun, "/usr/bin/xterm")}));
+  ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(state().is_idle());
   ASSERT_EQ(alerts_.alerts_shown().size(), 1u);
   EXPECT_EQ(alerts_.alerts_shown()[0].message_text, "Failed to launch Terminal");
   EXPECT_EQ(alerts_.alerts_shown()[0].informative_text.rfind(
                 "/usr/bin/xterm: the terminal did not start the run\n\n", 0),
             0u);
-  EXPECT_FALSE(RunFileExists(id, ".command"));
-  EXPECT_FALSE(RunFileExists(id, ".status"));
-  EXPECT_FALSE(view().poll_timer()->IsValid());
-}
-
-// An older run's window closed later says nothing about the run in progress.
-TEST_F(InstallerViewTerminalTest, AnOlderRunsReportsChangeNothing) {
-  const std::string old_id = Start();
-  WriteStatus("2\n");
-  ASSERT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kScriptEnded, 2)));
-  ASSERT_EQ(state(), InstallState::Failed(2));
-  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));  // retry
-  clock_.Advance(10);
-  const std::string new_id = CurrentInstallID();
-  ASSERT_TRUE(Click(InstallerView::kTagInstallButton));
-  ASSERT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
-  EXPECT_TRUE(terminal_.Report(Said(old_id, TerminalReport::Kind::kGone)));
-  EXPECT_EQ(state(), InstallState::Installing(StatusPathFor(new_id)));
-  EXPECT_TRUE(RunFileExists(new_id, ".status"));
+  Settle();
+  EXPECT_TRUE(ShowsText("Install Zelvo Mac App"));
 }
 
 }  // namespace
