@@ -11,7 +11,7 @@
 namespace zelvo {
 
 // Reading a run's status file: the file the install script writes its exit
-// status into, as decimal digits and a line feed. The launcher creates it empty
+// status into, as decimal digits and a line feed. TerminalLauncher creates it empty
 // beforehand, so "present" does not yet mean "written".
 //
 // A status file that stays empty after the run has ended means the script could

@@ -14,7 +14,7 @@ namespace zelvo {
 // `this` and, when it runs, acts only if Get() still finds the object:
 //
 //   dispatch.MainAsync([weak = anchor_.Weak()] {
-//     if (InstallerView* self = weak.Get()) self->FinishRun(code);
+//     if (InstallRun* self = weak.Get()) self->OnStatusFound(code);
 //   });
 //
 // A Ref may be copied and dropped on any thread; Get() and the object's

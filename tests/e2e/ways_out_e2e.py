@@ -217,8 +217,9 @@ OWN_STATUS_FILE = ('f=$(ls -t /tmp/zelvo-install-*.status 2>/dev/null | head -n 
 
 
 def case_shell_status_wins_over_the_file(s):
-    """A remote script that writes 0 into the run's status file, lets the
-    installer's poll find it, then exits 7: failed(7), never success."""
+    """A remote script that writes 0 into the run's status file, waits past
+    several of the poll's ticks, then exits 7: failed(7), never success. The
+    file is not a second word on the result: nothing about it is logged."""
     marker = os.path.join(s.root, "remote-ran")
     s.start_display()
     s.start_server("#!/bin/bash\n" + OWN_STATUS_FILE +
@@ -233,8 +234,8 @@ def case_shell_status_wins_over_the_file(s):
     check(s.shown.states() == ["installing", "failed(7)"],
           "forms announced: %r" % s.shown.states())
     with open(os.path.join(s.root, "app.log"), errors="replace") as f:
-        logged = [line for line in f if "the shell's counts" in line]
-    check(len(logged) == 1, "the disagreement logged: %r" % logged)
+        logged = [line for line in f if "zelvo-installer:" in line]
+    check(logged == [], "logged: %r" % logged)
     s.key(window, "ctrl+q")
     # The run failed.
     check(s.wait_app_exit() == 3, "quit ended with status %d" % s.app.returncode)
