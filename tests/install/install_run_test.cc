@@ -15,6 +15,7 @@
 #include "install/terminal_launcher.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/file_system.h"
+#include "testing/remove_hook_desktop.h"
 #include "testing/temp_dir.h"
 
 namespace zelvo::testing {
@@ -111,26 +112,23 @@ TEST_F(InstallRunTest, AStartPublishesInstallingAndPolls) {
 // A launch that fails stays idle, says why in the change (for the alert), and
 // tells support in one English line; a launch that works writes nothing there.
 TEST_F(InstallRunTest, AFailedLaunchPublishesItsReasonAndLogsItInOneLine) {
-  const TempDir parent;
-  const std::string dir = parent / "tmp";
-  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-  desktop_.set_temp_directory(dir);
+  const std::string dir = temp_.path();
+  ASSERT_EQ(chmod(dir.c_str(), 0700), 0);  // not sticky
   ::testing::internal::CaptureStderr();
   run_->Start(L10n(InstallerLanguage::kZh));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "zelvo-installer: Failed to launch Terminal: " + dir +
-                ": Not sticky (mode 0777): another user could replace the installer's files\n");
+                ": Not sticky (mode 0700): another user could replace the installer's files\n");
   ASSERT_EQ(changes_.size(), 1u);
   EXPECT_TRUE(changes_[0].state.is_idle());
   EXPECT_EQ(changes_[0].launch_failure,
-            Status::Failure(StatusCode::kTempDirectoryNotSticky, dir, 0777));
+            Status::Failure(StatusCode::kTempDirectoryNotSticky, dir, 0700));
   EXPECT_EQ(loop_.active_timer_count(), 0u);
   EXPECT_THAT(terminal_.runs_opened(), IsEmpty());
   EXPECT_THAT(outcomes_, ElementsAre(R::kNotStarted));
   EXPECT_THAT(ids_, ElementsAre(""));
 
-  desktop_.set_temp_directory(temp_.path());
+  temp_.MakeSticky();
   ::testing::internal::CaptureStderr();
   run_->Start(en_);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -236,30 +234,6 @@ TEST_F(InstallRunTest, OnceTheTerminalRunsTheRunOnlyItsReportDecides) {
     EXPECT_FALSE(RunFileExists(id, ".status"));
   }
 }
-
-// Runs `on_remove` when the tick removes the status file: by then the tick has
-// read the outcome but not yet queued it.
-class RemoveHookFileSystem final : public FileSystemWrapper {
- public:
-  using FileSystemWrapper::FileSystemWrapper;
-  Status Remove(const std::string& path) override {
-    if (on_remove) on_remove();
-    return FileSystemWrapper::Remove(path);
-  }
-  std::function<void()> on_remove;
-};
-
-// The fixture's desktop with the file system above.
-class RemoveHookDesktop final : public DesktopWrapper {
- public:
-  explicit RemoveHookDesktop(Desktop& desktop)
-      : DesktopWrapper(desktop), file_system_(&desktop.file_system()) {}
-  FileSystem& file_system() override { return file_system_; }
-  RemoveHookFileSystem& hooked() { return file_system_; }
-
- private:
-  RemoveHookFileSystem file_system_;
-};
 
 // A tick reads and removes the file, and before its finding runs, the
 // terminal's news arrive: it runs the run, then how the run ended. The tick's

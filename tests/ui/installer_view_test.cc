@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "install/terminal_launcher.h"
+#include "testing/remove_hook_desktop.h"
 #include "ui/installer_view_fixture.h"
 #include "ui/theme.h"
 
@@ -459,30 +460,6 @@ TEST_F(InstallerViewTest, AResultInAnotherFileAtTheStatusPathIsIgnored) {
   EXPECT_THAT(application_.activations(), IsEmpty());
   EXPECT_EQ(ReadText(status_file), "0\n");
 }
-
-// Runs `on_remove` when the tick removes the status file: by then the tick has
-// read the outcome but not yet queued it.
-class RemoveHookFileSystem final : public FileSystemWrapper {
- public:
-  using FileSystemWrapper::FileSystemWrapper;
-  Status Remove(const std::string& path) override {
-    if (on_remove) on_remove();
-    return FileSystemWrapper::Remove(path);
-  }
-  std::function<void()> on_remove;
-};
-
-// The fixture's desktop with the file system above.
-class RemoveHookDesktop final : public DesktopWrapper {
- public:
-  explicit RemoveHookDesktop(Desktop& desktop)
-      : DesktopWrapper(desktop), file_system_(&desktop.file_system()) {}
-  FileSystem& file_system() override { return file_system_; }
-  RemoveHookFileSystem& hooked() { return file_system_; }
-
- private:
-  RemoveHookFileSystem file_system_;
-};
 
 TEST_F(InstallerViewTest, AnOutcomeQueuedWhenTheWindowGoesIsDropped) {
   RemoveHookDesktop desktop(desktop_);
