@@ -12,10 +12,11 @@ namespace zelvo {
 // compared by value, owning nothing but its payload.
 //
 //   idle                    no run; the install button is offered
-//   installing(statusFile)  a script was handed to the terminal; the view polls
+//   installing(statusFile)  a script was handed to the terminal; the run polls
 //                           the absolute status path it will write
-//   succeeded               the status file held 0
-//   failed(exitCode)        any other status; -1 when it was not a whole number
+//   succeeded               the run's result was 0 (InstallRun says which word counts)
+//   failed(exitCode)        any other result; -1 when the status file's was not a
+//                           whole number, 129 when the run ended without one
 class InstallState {
  public:
   enum class Kind { kIdle, kInstalling, kSucceeded, kFailed };

@@ -34,7 +34,7 @@ struct InstallRunUpdate {
   bool operator==(const InstallRunUpdate&) const = default;
 };
 
-// Posted by the installer view at each of the moments above. A run is under
+// Posted by the install run (InstallRun) at each of the moments above. A run is under
 // way from its kStarted to the next update.
 inline constexpr NotificationName<InstallRunUpdate> kInstallRunOutcome{"installRunOutcome"};
 

@@ -69,8 +69,8 @@ struct StatusCheck {
   bool operator==(const StatusCheck&) const = default;
 };
 
-// One poll tick's decision while the run goes on. Called by the window's timer
-// on the main thread.
+// One poll tick's decision while the run goes on. Called by the run's poll
+// timer on the main thread.
 //
 // - Nothing at the path, or anything that is not our file: kNoResultYet. Our
 //   file is a regular file with `file.identity` owned by fs.EffectiveUserId();
