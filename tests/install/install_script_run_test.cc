@@ -165,7 +165,7 @@ class InstallScriptRunTest : public ::testing::Test {
   };
 
   // Writes the remote script (when given) and runs a generated script that
-  // fetches `url`, as the launcher prepares it: the status file made empty first.
+  // fetches `url`, as TerminalLauncher prepares it: the status file made empty first.
   Run RunScript(const std::string& name, const std::string& url,
                 const std::vector<std::string>& extra_env = {}, bool trust_cert = true) {
     return RunCommand(name, TerminalLauncher::InstallCommand(url), extra_env, trust_cert);
