@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -152,12 +151,6 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  FileKind KindOf(const std::string& path) override {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return FileKind::kNone;
-    return InfoFrom(st).kind;
-  }
-
   FileInfo GetInfo(const std::string& path, FollowLinks follow) override {
     struct stat st;
     const int rc = follow == FollowLinks::kYes ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
@@ -171,21 +164,10 @@ class PosixFileSystem final : public FileSystem {
 
   uint32_t EffectiveUserId() override { return static_cast<uint32_t>(geteuid()); }
 
-  bool Exists(const std::string& path) override {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-  }
-
   Presence PresenceOf(const std::string& path) override {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return Presence::kPresent;
     return errno == ENOENT || errno == ENOTDIR ? Presence::kAbsent : Presence::kUnknown;
-  }
-
-  std::optional<unsigned> OwnerOf(const std::string& path) override {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return std::nullopt;
-    return static_cast<unsigned>(st.st_uid);
   }
 
   bool IsExecutableFile(const std::string& path) override {

@@ -151,14 +151,14 @@ TEST_P(InstallerViewOutcomeTest, TheTickThatFindsTheStatusEndsTheRun) {
   EXPECT_EQ(application_.activations(),
             c.activated ? std::vector<bool>{true} : std::vector<bool>{});
   EXPECT_FALSE(view().poll_timer()->IsValid());
-  EXPECT_FALSE(FileSystem::Default()->Exists(status_file));
+  EXPECT_EQ(FileSystem::Default()->PresenceOf(status_file), Presence::kAbsent);
   Settle();
   EXPECT_TRUE(ShowsText(c.title));
   // No later tick of the stopped timer runs, even if the file comes back.
   WriteText(status_file, "0\n");
   loop_.Advance(3);
   EXPECT_EQ(state(), c.expected);
-  EXPECT_TRUE(FileSystem::Default()->Exists(status_file));
+  EXPECT_EQ(FileSystem::Default()->PresenceOf(status_file), Presence::kPresent);
   EXPECT_EQ(application_.terminate_count(), 0);
 }
 
