@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/scoped_fd.h"
@@ -57,32 +58,29 @@ Status TreeRemoval::RemoveAll(const EntryIdentifier& identifier, const std::stri
   ScopedFd parent_fd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
   if (parent_fd.get() < 0) return Status::FromErrno(path, errno);
 
-  EntryIdentity entry;
-  EntryIdentity parent_id;
-  if (const int err = identifier.IdentifyAt(parent_fd.get(), name.c_str(), &entry)) {
-    return Status::FromErrno(path, err);
-  }
-  if (const int err = identifier.IdentifyOpen(parent_fd.get(), &parent_id)) {
-    return Status::FromErrno(path, err);
-  }
-  if (!entry.SameMount(parent_id)) return Status::Error(path + ": A mount point, left in place");
-  if (!S_ISDIR(entry.mode)) {
+  const std::optional<EntryIdentity> entry = identifier.IdentifyAt(parent_fd.get(), name.c_str());
+  if (!entry) return Status::FromErrno(path, errno);
+  const std::optional<EntryIdentity> parent_id = identifier.IdentifyOpen(parent_fd.get());
+  if (!parent_id) return Status::FromErrno(path, errno);
+  if (!entry->SameMount(*parent_id)) return Status::Error(path + ": A mount point, left in place");
+  if (!S_ISDIR(entry->mode)) {
     if (unlinkat(parent_fd.get(), name.c_str(), 0) != 0) return Status::FromErrno(path, errno);
     return Status::Ok();
   }
   const int fd = OpenDirectoryAt(parent_fd.get(), name.c_str());
   if (fd < 0) return Status::FromErrno(path, errno);
-  EntryIdentity opened;
-  if (const int err = identifier.IdentifyOpen(fd, &opened)) {
+  const std::optional<EntryIdentity> opened = identifier.IdentifyOpen(fd);
+  if (!opened) {
+    const int err = errno;
     close(fd);
     return Status::FromErrno(path, err);
   }
   // Swapped for another directory since it was looked at: judge that one.
-  if (!opened.SameMount(parent_id)) {
+  if (!opened->SameMount(*parent_id)) {
     close(fd);
     return Status::Error(path + ": A mount point, left in place");
   }
-  const Status inner = TreeRemoval(identifier, fd, path, opened).Run();
+  const Status inner = TreeRemoval(identifier, fd, path, *opened).Run();
   if (unlinkat(parent_fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
     // The contents' failure explains why the directory is not empty.
     return inner.ok() ? Status::FromErrno(path, errno) : inner;
@@ -144,12 +142,13 @@ void TreeRemoval::Push(int fd, std::string name, const EntryIdentity& id) {
 
 void TreeRemoval::RemoveEntry(const std::string& name) {
   const int fd = frames_.back().fd;
-  EntryIdentity entry;
-  if (const int err = identifier_.IdentifyAt(fd, name.c_str(), &entry)) {
+  const std::optional<EntryIdentity> entry = identifier_.IdentifyAt(fd, name.c_str());
+  if (!entry) {
+    const int err = errno;
     if (err != ENOENT) Fail(Status::FromErrno(PathOf(name), err));
     return;
   }
-  if (!S_ISDIR(entry.mode)) {
+  if (!S_ISDIR(entry->mode)) {
     if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
       Fail(Status::FromErrno(PathOf(name), errno));
     }
@@ -161,18 +160,19 @@ void TreeRemoval::RemoveEntry(const std::string& name) {
     return;
   }
   // What was opened decides, not what was looked at before.
-  EntryIdentity opened;
-  if (const int err = identifier_.IdentifyOpen(child, &opened)) {
+  const std::optional<EntryIdentity> opened = identifier_.IdentifyOpen(child);
+  if (!opened) {
+    const int err = errno;
     close(child);
     Fail(Status::FromErrno(PathOf(name), err));
     return;
   }
-  if (!opened.SameMount(root_)) {
+  if (!opened->SameMount(root_)) {
     close(child);
     Fail(Status::Error(PathOf(name) + ": On another file system, left in place"));
     return;
   }
-  Push(child, name, opened);
+  Push(child, name, *opened);
 }
 
 bool TreeRemoval::Pop() {
@@ -185,8 +185,8 @@ bool TreeRemoval::Pop() {
   Frame& parent = frames_[top - 1];
   if (parent.fd < 0) {
     const int fd = openat(frames_[top].fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    EntryIdentity found;
-    if (fd < 0 || identifier_.IdentifyOpen(fd, &found) != 0 || !found.SameFile(parent.id)) {
+    const std::optional<EntryIdentity> found = fd < 0 ? std::nullopt : identifier_.IdentifyOpen(fd);
+    if (!found || !found->SameFile(parent.id)) {
       if (fd >= 0) close(fd);
       close(frames_[top].fd);
       frames_.pop_back();

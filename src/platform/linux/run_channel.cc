@@ -87,23 +87,17 @@ void RemoveChannelDirectory(const std::string& dir) {
 
 }  // namespace
 
-bool ParseRunEventLine(std::string_view line, RunEvent* event, int* exit_status) {
-  if (line == "started") {
-    *event = RunEvent::kStarted;
-    *exit_status = 0;
-    return true;
-  }
+std::optional<RunEventLine> ParseRunEventLine(std::string_view line) {
+  if (line == "started") return RunEventLine{RunEvent::kStarted, 0};
   constexpr std::string_view kEnded = "ended ";
-  if (line.substr(0, kEnded.size()) != kEnded) return false;
+  if (line.substr(0, kEnded.size()) != kEnded) return std::nullopt;
   std::string_view number = line.substr(kEnded.size());
   int value = 0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec != std::errc() || end != number.data() + number.size() || value < 0 || value > 255) {
-    return false;
+    return std::nullopt;
   }
-  *event = RunEvent::kEnded;
-  *exit_status = value;
-  return true;
+  return RunEventLine{RunEvent::kEnded, value};
 }
 
 std::string_view RunChannel::LauncherText() { return kLauncher; }
@@ -235,13 +229,11 @@ void RunChannel::Run(Listener listener) {
     if (pending.size() > 64 && pending.find('\n') == std::string::npos) pending.clear();
     for (auto newline = pending.find('\n'); newline != std::string::npos;
          newline = pending.find('\n')) {
-      RunEvent event;
-      int exit_status = 0;
-      if (ParseRunEventLine(std::string_view(pending).substr(0, newline), &event, &exit_status)) {
-        const bool in_order = event == RunEvent::kStarted ? !started : started && !ended;
+      if (const auto line = ParseRunEventLine(std::string_view(pending).substr(0, newline))) {
+        const bool in_order = line->event == RunEvent::kStarted ? !started : started && !ended;
         if (in_order) {
-          (event == RunEvent::kStarted ? started : ended) = true;
-          listener(event, exit_status);
+          (line->event == RunEvent::kStarted ? started : ended) = true;
+          listener(line->event, line->exit_status);
         }
       }
       pending.erase(0, newline + 1);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -97,9 +98,17 @@ class RunChannel {
   std::vector<ExitCleanup::Entry> leftovers_;  // the directory and what is in it
 };
 
-// Parses one line of the events FIFO ("started", "ended 3"). Unknown lines give
-// false.
-bool ParseRunEventLine(std::string_view line, RunEvent* event, int* exit_status);
+// One line of the events FIFO: the event and, for kEnded, the script's exit
+// status (0 otherwise).
+struct RunEventLine {
+  RunEvent event = RunEvent::kStarted;
+  int exit_status = 0;
+  bool operator==(const RunEventLine&) const = default;
+};
+
+// Parses one line of the events FIFO ("started", "ended 3"). Nothing for a line
+// that is not one of those.
+std::optional<RunEventLine> ParseRunEventLine(std::string_view line);
 
 }  // namespace zelvo
 

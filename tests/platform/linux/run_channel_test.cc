@@ -339,31 +339,23 @@ TEST(RunChannelTest, CreateFailsWhereNothingCanBeMade) {
 TEST(RunChannelTest, ParsesOnlyTheLauncherLines) {
   struct Case {
     const char* line;
-    bool ok;
-    RunEvent event;
-    int status;
+    std::optional<RunEventLine> parsed;
   };
   const Case cases[] = {
-      {"started", true, RunEvent::kStarted, 0},
-      {"ended 0", true, RunEvent::kEnded, 0},
-      {"ended 255", true, RunEvent::kEnded, 255},
-      {"ended 256", false, {}, 0},
-      {"ended -1", false, {}, 0},
-      {"ended 3x", false, {}, 0},
-      {"ended ", false, {}, 0},
-      {"started ", false, {}, 0},
-      {"gone", false, {}, 0},
-      {"", false, {}, 0},
+      {"started", RunEventLine{RunEvent::kStarted, 0}},
+      {"ended 0", RunEventLine{RunEvent::kEnded, 0}},
+      {"ended 255", RunEventLine{RunEvent::kEnded, 255}},
+      {"ended 256", std::nullopt},
+      {"ended -1", std::nullopt},
+      {"ended 3x", std::nullopt},
+      {"ended ", std::nullopt},
+      {"started ", std::nullopt},
+      {"gone", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    RunEvent event{};
-    int status = -7;
-    EXPECT_EQ(ParseRunEventLine(c.line, &event, &status), c.ok);
-    if (c.ok) {
-      EXPECT_EQ(event, c.event);
-      EXPECT_EQ(status, c.status);
-    }
+    EXPECT_EQ(ParseRunEventLine(c.line), c.parsed);
   }
 }
 
