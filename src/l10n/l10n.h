@@ -17,7 +17,7 @@ namespace zelvo {
 // The texts printed by the install script (ShellSuccessLine, ShellFailurePrefix,
 // ShellFailureSuffix) go inside double quotes unescaped, so they must never hold
 // a double quote, '$', '`' or a backslash. (ShellSignatureRefusedLine is quoted
-// by the launcher.)
+// by TerminalLauncher.)
 class L10n {
  public:
   explicit L10n(InstallerLanguage lang) : lang_(lang) {}
