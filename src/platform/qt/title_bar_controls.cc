@@ -31,15 +31,9 @@ QRectF TitleBarControls::RectOf(Control control) {
 QRectF TitleBarControls::Area() { return RectOf(Control::kClose).united(RectOf(Control::kZoom)); }
 
 bool TitleBarControls::Works(Control control) const {
-  switch (control) {
-    case Control::kClose:
-      return closable_;
-    case Control::kMinimize:
-      return miniaturizable_;
-    case Control::kZoom:
-      return false;
-  }
-  return false;
+  if (control == Control::kClose) return closable_;
+  if (control == Control::kMinimize) return miniaturizable_;
+  return false;  // zoom: the window is never resized
 }
 
 std::optional<TitleBarControls::Control> TitleBarControls::WorkingControlAt(QPointF p) const {
