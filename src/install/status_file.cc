@@ -146,20 +146,21 @@ StatusCheck CheckStatusFile(FileSystem& fs, const StatusFile& file) {
     // The shell creates the file and writes the number as two steps; only
     // content that ends with its line feed is the whole status.
     if (content.empty() || content.back() != '\n') return kNoResult;
-    fs.Remove(file.path);  // a failure is of no consequence to the outcome
+    fs.Remove(file.path).IgnoreError();  // a failure is of no consequence to the outcome
     return {StatusCheck::kFinished, ExitCodeFromContent(content)};
   }
   // Too large or not readable. If it is still our file, that is a definite
   // failure, and the file goes so that it cannot be taken for a later run's.
   if (!OursStandsThere(fs, file)) return kNoResult;
-  fs.Remove(file.path);
+  fs.Remove(file.path).IgnoreError();  // the outcome is the same either way
   return {StatusCheck::kFinished, kUnreadableExitCode};
 }
 
 StatusCheck CheckStatusFileAfterRunEnded(FileSystem& fs, const StatusFile& file) {
   const StatusCheck check = CheckStatusFile(fs, file);
   if (check.outcome == StatusCheck::kFinished) return check;
-  if (OursStandsThere(fs, file)) fs.Remove(file.path);
+  // The outcome is the same whether or not the file goes.
+  if (OursStandsThere(fs, file)) fs.Remove(file.path).IgnoreError();
   return {StatusCheck::kFinished, kRunEndedWithoutResultExitCode};
 }
 

@@ -175,10 +175,12 @@ StatusOr<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Deskt
     status = fs.WriteFileAtomically(script_path, script);
     if (status.ok()) {
       status = fs.SetPermissions(script_path, kScriptMode);
-      if (!status.ok()) fs.Remove(script_path);
+      // The launch's own failure is the one reported; the removals after it
+      // tidy up what it made and change nothing about it.
+      if (!status.ok()) fs.Remove(script_path).IgnoreError();
     }
     if (!status.ok()) {
-      fs.Remove(status_path);
+      fs.Remove(status_path).IgnoreError();
       // Something another user made at the script path just now stays in the
       // way; another name goes round it.
       if (taken(script_path)) continue;
@@ -187,8 +189,8 @@ StatusOr<TerminalLauncher::Handle> TerminalLauncher::Launch(const L10n& l, Deskt
     status = desktop.terminal().Open(TerminalRun{install_id, script_path, status_path, RunLines(l)},
                                      std::move(listener));
     if (!status.ok()) {
-      fs.Remove(script_path);
-      fs.Remove(status_path);
+      fs.Remove(script_path).IgnoreError();  // as above: the Open failure is reported
+      fs.Remove(status_path).IgnoreError();
       break;
     }
     return Handle{StatusFile{status_path, created.identity}, install_id, std::move(leftovers)};
@@ -255,7 +257,8 @@ void TerminalLauncher::RemoveScript(FileSystem& fs, const std::string& temp_dir,
                                     const std::string& install_id) {
   // In the sticky directory only our own entries can be removed by us: a file
   // another user made at the name after ours went stays where it is.
-  fs.Remove(ScriptPath(temp_dir, install_id));
+  // The run is over and nothing reads the script again.
+  fs.Remove(ScriptPath(temp_dir, install_id)).IgnoreError();
 }
 
 void TerminalLauncher::CloseWindow(const std::string& install_id, Desktop& desktop) {

@@ -71,7 +71,7 @@ class L10n {
   std::string ShellInstallerGoneLine() const;
   std::string ShellAlreadyRunningLine() const;
 
-  // Texts the installer writes beyond the 27 above, in the same style.
+  // Texts the installer writes beyond the keys above, in the same style.
   //
   // The About panel: its title is MenuAbout(); under the name,
   // "Version <version>" and the copyright line; its one button.

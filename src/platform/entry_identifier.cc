@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #ifdef ZELVO_HAVE_MOUNT_IDS
 #include "platform/linux/mount_id_identifier.h"
 #endif
@@ -12,27 +10,25 @@
 namespace zelvo {
 namespace {
 
-void Fill(const struct stat& st, EntryIdentity* id) {
-  id->dev = st.st_dev;
-  id->ino = st.st_ino;
-  id->mode = st.st_mode;
-  id->has_mount_id = false;
-  id->mount_id = 0;
+EntryIdentity FromStat(const struct stat& st) {
+  EntryIdentity id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.mode = st.st_mode;
+  return id;
 }
 
 class PortableIdentifier final : public EntryIdentifier {
  public:
-  int IdentifyAt(int dir_fd, const char* name, EntryIdentity* id) const override {
+  std::optional<EntryIdentity> IdentifyAt(int dir_fd, const char* name) const override {
     struct stat st;
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    Fill(st, id);
-    return 0;
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return FromStat(st);
   }
-  int IdentifyOpen(int fd, EntryIdentity* id) const override {
+  std::optional<EntryIdentity> IdentifyOpen(int fd) const override {
     struct stat st;
-    if (fstat(fd, &st) != 0) return errno;
-    Fill(st, id);
-    return 0;
+    if (fstat(fd, &st) != 0) return std::nullopt;
+    return FromStat(st);
   }
 };
 

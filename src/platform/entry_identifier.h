@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace zelvo {
 
@@ -25,15 +26,17 @@ struct EntryIdentity {
   }
 };
 
-// How the file system's removal looks at entries. Both calls never follow a
-// final symbolic link and return 0 or the errno. Any thread; no state.
+// How the file system's removal looks at entries. Neither call follows a final
+// symbolic link. They answer as the system calls they stand for do: nothing
+// when the look fails, and errno then says why (ENOENT: the entry is gone).
+// Any thread; no state.
 class EntryIdentifier {
  public:
   virtual ~EntryIdentifier() = default;
   // The entry `name` in the directory open at `dir_fd`.
-  virtual int IdentifyAt(int dir_fd, const char* name, EntryIdentity* id) const = 0;
+  virtual std::optional<EntryIdentity> IdentifyAt(int dir_fd, const char* name) const = 0;
   // The file open at `fd` itself.
-  virtual int IdentifyOpen(int fd, EntryIdentity* id) const = 0;
+  virtual std::optional<EntryIdentity> IdentifyOpen(int fd) const = 0;
 };
 
 // POSIX only (fstatat and fstat): device and inode, no mount ID. Every

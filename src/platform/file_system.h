@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,9 +76,6 @@ class FileSystem {
   virtual Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
                           FileInfo* read_from) = 0;
 
-  // lstat: what stands at `path`, links not followed.
-  virtual FileKind KindOf(const std::string& path) = 0;
-
   // stat (kYes) or lstat (kNo) of `path`. Allocates nothing.
   virtual FileInfo GetInfo(const std::string& path, FollowLinks follow) = 0;
 
@@ -87,16 +83,9 @@ class FileSystem {
   // owner of what it creates.
   virtual uint32_t EffectiveUserId() = 0;
 
-  // stat: true if `path` exists, following links (a dangling link is absent).
-  virtual bool Exists(const std::string& path) = 0;
-
   // stat: kAbsent only when the lookup says nothing is there (ENOENT, ENOTDIR; so
   // a dangling link is absent), kUnknown on any other failure.
   virtual Presence PresenceOf(const std::string& path) = 0;
-
-  // stat: the user ID owning `path` (links followed), or nothing if it cannot
-  // be looked up.
-  virtual std::optional<unsigned> OwnerOf(const std::string& path) = 0;
 
   // True if `path` (links followed) is a regular file the user may execute.
   virtual bool IsExecutableFile(const std::string& path) = 0;

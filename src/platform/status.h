@@ -25,7 +25,10 @@ enum class StatusCode {
 // The one error convention of the core: an operation that can fail returns a
 // Status. Nothing is thrown across subsystems. A failed Status carries a code and
 // its parameters, which name what failed (FromErrno("/tmp/x.status", EEXIST)).
-class Status {
+// A Status must be looked at: the compiler refuses to let one be dropped
+// silently, and a caller that has no use for a failure says so with
+// IgnoreError() and a comment on why.
+class [[nodiscard]] Status {
  public:
   Status() = default;  // success
   static Status Ok() { return Status(); }
@@ -50,6 +53,10 @@ class Status {
   std::string message() const;
 
   bool operator==(const Status&) const = default;
+
+  // Drops this Status on purpose; the caller says beside it why a failure
+  // changes nothing.
+  void IgnoreError() const {}
 
  private:
   Status(StatusCode code, std::string subject, std::int64_t number)

@@ -9,7 +9,7 @@ namespace zelvo {
 // The installer window's one fixed look: near-black surfaces, white text at
 // several strengths and a single green brand colour. No light mode, no setting.
 //
-// The nine colours are sRGB constants with the components exactly as stored
+// The colours are sRGB constants with the components exactly as stored
 // (whole 255ths, except brandHover's red, stored as the decimal 0.2 = 51/255).
 // They are compile-time constants: made once, never changed, reachable from
 // every part of the window the same way. Any thread.

@@ -11,8 +11,8 @@ namespace zelvo {
 
 // Takes away what an installation of the product left in the user's home
 // directory H: stops the daemon with the product's own tool, unloads the
-// daemon's LaunchAgent, and deletes six fixed paths under H. Stateless: static
-// operations only.
+// daemon's LaunchAgent, and deletes the fixed paths of RemovalList under H.
+// Stateless: static operations only.
 //
 // Thread: Run() blocks for as long as the two outside commands run (up to
 // 10 s + 5 s, plus the shell runner's grace period each), so it is called on a

@@ -183,7 +183,7 @@ def terminal_cannot_start(s, terminal, at_once):
     """No terminal on PATH and $TERMINAL set to `terminal`: the launch alert with
     its reason and the command, the install form back, nothing left in /tmp.
     `at_once`: no terminal is found, so no run starts at all; else the terminal
-    starts but never runs the launcher, and the alert comes after its 10 s."""
+    starts but never runs the wrapper, and the alert comes after its 10 s."""
     empty_bin = os.path.join(s.root, "bin")
     os.mkdir(empty_bin)
     s.start_display()

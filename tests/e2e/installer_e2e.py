@@ -51,7 +51,7 @@ APP_ENTRY = re.compile(r"^\.?zelvo-(install|run)-")
 SESSION_BUS_TERMINALS = ("gnome-terminal", "kgx", "tilix")
 # Terminals that keep a window whose program has ended, read-only, until the user
 # closes it: GNOME Console 43 ("Read Only — Command exited"). "Click to quit"
-# ends the run's launcher there; its window stays.
+# ends the run's wrapper there; its window stays.
 KEEPS_ENDED_WINDOWS = ("kgx",)
 SKIP = 77  # CTest's SKIP_RETURN_CODE
 # Generous: only to end a hung test, never to measure anything.
@@ -391,8 +391,8 @@ class Session:
             check(not os.path.lexists(path), "%s was left behind" % path)
 
 
-def launcher_processes(install_id):
-    """The shells that run the run's launcher: /bin/bash <channel>/launcher
+def wrapper_processes(install_id):
+    """The shells that run the run's wrapper: /bin/bash <channel>/wrapper
     <channel> /tmp/<install ID>.command (the terminal's own command line holds
     the same words after its options)."""
     script = os.path.join("/tmp", install_id + ".command").encode()
@@ -401,7 +401,7 @@ def launcher_processes(install_id):
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
                 args = f.read().split(b"\0")
-            if args[0] == b"/bin/bash" and args[1].endswith(b"/launcher") and script in args:
+            if args[0] == b"/bin/bash" and args[1].endswith(b"/wrapper") and script in args:
                 found.append(int(pid))
         except (FileNotFoundError, ProcessLookupError, PermissionError, NotADirectoryError):
             pass
@@ -451,7 +451,7 @@ def install_succeeds(s, size):
     try:
         wait_for("the bystander's window", lambda: s.windows("^notes about "))
         if s.terminal in KEEPS_ENDED_WINDOWS:
-            check(launcher_processes(install_id), "no launcher of %s runs" % install_id)
+            check(wrapper_processes(install_id), "no wrapper of %s runs" % install_id)
 
         s.key(window, "Return")
         check(s.wait_app_exit() == 0, "the application ended with status %d" % s.app.returncode)
@@ -460,8 +460,8 @@ def install_succeeds(s, size):
             logged = [line for line in f if line.startswith("zelvo-installer:")]
         check(not logged, "logged on a good run: %r" % logged)
         if s.terminal in KEEPS_ENDED_WINDOWS:
-            wait_for("the launcher of %s to end" % install_id,
-                     lambda: not launcher_processes(install_id))
+            wait_for("the wrapper of %s to end" % install_id,
+                     lambda: not wrapper_processes(install_id))
         else:
             wait_for("the terminal of %s to close" % install_id,
                      lambda: install_id not in [i for w, i in s.terminal_windows().items()

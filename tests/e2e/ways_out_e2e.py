@@ -64,8 +64,8 @@ def status_file(install_id):
     return "/tmp/%s.status" % install_id
 
 
-def launcher_waits_for_the_user():
-    """Whether a run's launcher has done all it does once its installer is gone
+def wrapper_waits_for_the_user():
+    """Whether a run's wrapper has done all it does once its installer is gone
     and now only keeps the window open: its `sleep 3600` is running."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -75,7 +75,7 @@ def launcher_waits_for_the_user():
             with open("/proc/%s/stat" % pid) as f:
                 parent = f.read().rsplit(")", 1)[1].split()[1]
             with open("/proc/%s/cmdline" % parent, "rb") as f:
-                if f.read().split(b"\0")[1].endswith(b"/launcher"):
+                if f.read().split(b"\0")[1].endswith(b"/wrapper"):
                     return True
         except (OSError, IndexError):
             continue
@@ -97,7 +97,7 @@ def case_quit_right_after_install(s):
     check(s.wait_app_exit() == 6, "quit ended with status %d" % s.app.returncode)
     # Its files and channel went with it, at once.
     check(not s.leftovers(), "left at the quit: %r" % sorted(s.leftovers()))
-    # The terminal ends its launcher at once: its window closes. (Had the
+    # The terminal ends its wrapper at once: its window closes. (Had the
     # terminal started the run before the quit, the run goes on in its window
     # instead, which stays for the user to read.)
     outcome = wait_for("the run's terminal to close, or its run to go on",
@@ -138,7 +138,7 @@ def after_the_app(s, install_id, gate):
     check(install_id in s.terminal_windows().values(), "the run's window closed")
     with open(gate, "w"):
         pass
-    wait_for("the launcher to be done with the run", launcher_waits_for_the_user)
+    wait_for("the wrapper to be done with the run", wrapper_waits_for_the_user)
     check(not run_files(install_id), "left behind: %r" % run_files(install_id))
     check(not s.leftovers(), "left behind: %r" % sorted(s.leftovers()))
     check(install_id in s.terminal_windows().values(), "the run's window closed")

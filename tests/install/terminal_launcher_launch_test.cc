@@ -59,7 +59,7 @@ class LaunchTest : public ::testing::Test {
   bool Touched(const std::string& path) const {
     for (const std::string& call : fs_.calls()) {
       if (call.ends_with(" " + path) && !call.starts_with("create ") &&
-          !call.starts_with("kind ") && !call.starts_with("info ")) {
+          !call.starts_with("info ")) {
         return true;
       }
     }

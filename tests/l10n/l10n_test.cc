@@ -18,8 +18,8 @@ struct KeyRow {
   const char* en;
 };
 
-// Every key without arguments, in declared order, with its two texts written out
-// literally.
+// Every text without arguments, in declared order, with its two texts written
+// out literally.
 const KeyRow kKeys[] = {
     {"subtitle", &L10n::Subtitle, "本地 AI 工作台 · 一键安装",
      "Local AI workbench · one-click install"},
@@ -70,17 +70,17 @@ const KeyRow kKeys[] = {
     {"shellFailureSuffix", &L10n::ShellFailureSuffix, "). 可关闭本窗口, 返回安装器重试.",
      "). You can close this window and retry from the installer."},
     {"windowTitle", &L10n::WindowTitle, "Zelvo Installer", "Zelvo Installer"},
-    // The installer's own texts beyond the 27.
-    {"buttonOK", &L10n::ButtonOK, "确定", "OK"},
+    {"shellSignatureRefusedLine", &L10n::ShellSignatureRefusedLine,
+     "✗ 安装脚本未运行: 它的签名缺失或无效.",
+     "✗ The installation script was not run: its signature is missing or not valid."},
     {"shellInstallerGoneLine", &L10n::ShellInstallerGoneLine,
      "安装器已退出, 本次安装不会运行. 可关闭本窗口.",
      "The installer has quit, so this install does not run. You can close this window."},
     {"shellAlreadyRunningLine", &L10n::ShellAlreadyRunningLine,
      "本次安装已在另一个窗口中运行. 可关闭本窗口.",
      "This install already runs in another window. You can close this one."},
-    {"shellSignatureRefusedLine", &L10n::ShellSignatureRefusedLine,
-     "✗ 安装脚本未运行: 它的签名缺失或无效.",
-     "✗ The installation script was not run: its signature is missing or not valid."},
+    // Beyond the keys.
+    {"buttonOK", &L10n::ButtonOK, "确定", "OK"},
 };
 
 // Full-width comma, full stop, question mark, colon and parentheses.

@@ -181,10 +181,10 @@ TEST_P(PosixFileSystemTest, WriteFileAtomicallyReplacesALinkWithoutTouchingItsTa
   ASSERT_TRUE(fs_.WriteFileAtomically(dir_ / "planted", "ours").ok());
   ASSERT_TRUE(fs_.WriteFileAtomically(dir_ / "dangling", "ours too").ok());
 
-  EXPECT_EQ(fs_.KindOf(dir_ / "planted"), FileKind::kRegular);
+  EXPECT_EQ(fs_.GetInfo(dir_ / "planted", FollowLinks::kNo).kind, FileKind::kRegular);
   EXPECT_EQ(ReadText(dir_ / "planted"), "ours");
   EXPECT_EQ(ReadText(dir_ / "victim"), "precious");
-  EXPECT_EQ(fs_.KindOf(dir_ / "dangling"), FileKind::kRegular);
+  EXPECT_EQ(fs_.GetInfo(dir_ / "dangling", FollowLinks::kNo).kind, FileKind::kRegular);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "absent"));
   EXPECT_EQ(ModeOf(dir_ / "planted"), 0600u);
 }
@@ -254,7 +254,7 @@ TEST_P(PosixFileSystemTest, ReadFileRefusesLinksFifosAndDirectoriesWithoutBlocki
             dir_ / "missing: No such file or directory");
 }
 
-TEST_P(PosixFileSystemTest, KindExistsAndExecutable) {
+TEST_P(PosixFileSystemTest, KindPresenceAndExecutable) {
   WriteText(dir_ / "file", "x");
   WriteText(dir_ / "tool", "#!/bin/sh\n");
   ASSERT_EQ(chmod((dir_ / "tool").c_str(), 0755), 0);
@@ -271,7 +271,7 @@ TEST_P(PosixFileSystemTest, KindExistsAndExecutable) {
   struct Row {
     const char* name;
     FileKind kind;
-    bool exists;
+    bool present;
     bool executable;
   };
   const Row rows[] = {
@@ -283,8 +283,8 @@ TEST_P(PosixFileSystemTest, KindExistsAndExecutable) {
       {"fifo", FileKind::kOther, true, false},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(fs_.KindOf(dir_ / row.name), row.kind) << row.name;
-    EXPECT_EQ(fs_.Exists(dir_ / row.name), row.exists) << row.name;
+    EXPECT_EQ(fs_.GetInfo(dir_ / row.name, FollowLinks::kNo).kind, row.kind) << row.name;
+    EXPECT_EQ(fs_.PresenceOf(dir_ / row.name) == Presence::kPresent, row.present) << row.name;
     EXPECT_EQ(fs_.IsExecutableFile(dir_ / row.name), row.executable) << row.name;
   }
 }
@@ -392,10 +392,6 @@ TEST_P(PosixFileSystemTest, PresenceIsAbsentOnlyWhenTheLookupSaysSo) {
     expected += std::string(row.name) + "=" + std::to_string(static_cast<int>(row.presence)) + " ";
   }
   EXPECT_EQ(unprivileged, expected);
-
-  EXPECT_EQ(fs_.OwnerOf(dir_ / "file"), static_cast<unsigned>(geteuid()));
-  EXPECT_EQ(fs_.OwnerOf(dir_ / "missing"), std::nullopt);
-  EXPECT_EQ(fs_.OwnerOf(dir_ / "loop"), std::nullopt);
 }
 
 // A chain of `depth` directories "d" under `top`, with a file in every tenth.

@@ -145,7 +145,7 @@ TEST_P(InstallerViewOutcomeTest, TheTickThatFindsTheStatusEndsTheRun) {
   EXPECT_EQ(state(), c.expected);
   EXPECT_EQ(application_.activations(),
             c.activated ? std::vector<bool>{true} : std::vector<bool>{});
-  EXPECT_FALSE(FileSystem::Default()->Exists(status_file));
+  EXPECT_EQ(FileSystem::Default()->PresenceOf(status_file), Presence::kAbsent);
   Settle();
   EXPECT_EQ(loop_.active_timer_count(), 0u);  // neither the poll nor an animation
   EXPECT_TRUE(ShowsText(c.title));
@@ -153,7 +153,7 @@ TEST_P(InstallerViewOutcomeTest, TheTickThatFindsTheStatusEndsTheRun) {
   WriteText(status_file, "0\n");
   loop_.Advance(3);
   EXPECT_EQ(state(), c.expected);
-  EXPECT_TRUE(FileSystem::Default()->Exists(status_file));
+  EXPECT_EQ(FileSystem::Default()->PresenceOf(status_file), Presence::kPresent);
   EXPECT_EQ(application_.terminate_count(), 0);
 }
 

@@ -94,11 +94,6 @@ Status FaultInjectingFileSystem::ReadFile(const std::string& path, std::size_t m
   return status;
 }
 
-FileKind FaultInjectingFileSystem::KindOf(const std::string& path) {
-  Record("kind", path, nullptr);
-  return FileSystemWrapper::KindOf(path);
-}
-
 FileInfo FaultInjectingFileSystem::GetInfo(const std::string& path, FollowLinks follow) {
   const Op op = Op::kGetInfo;
   if (const int err = Record("info", path, &op)) {
@@ -119,23 +114,12 @@ uint32_t FaultInjectingFileSystem::EffectiveUserId() {
   return FileSystemWrapper::EffectiveUserId();
 }
 
-bool FaultInjectingFileSystem::Exists(const std::string& path) {
-  Record("exists", path, nullptr);
-  return FileSystemWrapper::Exists(path);
-}
-
 Presence FaultInjectingFileSystem::PresenceOf(const std::string& path) {
   const Op op = Op::kLookup;
   if (const int err = Record("presence", path, &op)) {
     return err == ENOENT || err == ENOTDIR ? Presence::kAbsent : Presence::kUnknown;
   }
   return FileSystemWrapper::PresenceOf(path);
-}
-
-std::optional<unsigned> FaultInjectingFileSystem::OwnerOf(const std::string& path) {
-  const Op op = Op::kLookup;
-  if (Record("owner", path, &op) != 0) return std::nullopt;
-  return FileSystemWrapper::OwnerOf(path);
 }
 
 bool FaultInjectingFileSystem::IsExecutableFile(const std::string& path) {

@@ -35,16 +35,11 @@ class FileSystemWrapper : public FileSystem {
                   FileInfo* read_from) override {
     return target_->ReadFile(path, max_bytes, contents, read_from);
   }
-  FileKind KindOf(const std::string& path) override { return target_->KindOf(path); }
   FileInfo GetInfo(const std::string& path, FollowLinks follow) override {
     return target_->GetInfo(path, follow);
   }
   uint32_t EffectiveUserId() override { return target_->EffectiveUserId(); }
-  bool Exists(const std::string& path) override { return target_->Exists(path); }
   Presence PresenceOf(const std::string& path) override { return target_->PresenceOf(path); }
-  std::optional<unsigned> OwnerOf(const std::string& path) override {
-    return target_->OwnerOf(path);
-  }
   bool IsExecutableFile(const std::string& path) override {
     return target_->IsExecutableFile(path);
   }
@@ -69,9 +64,9 @@ class FileSystemWrapper : public FileSystem {
 // ReadFile report for exactly one path, and ReportEffectiveUserId the user the
 // process acts as.
 //
-// Operation names in the log: "create", "write", "chmod", "read", "kind",
-// "info", "exists", "executable", "remove", "remove_all" (EffectiveUserId is
-// not logged).
+// Operation names in the log: "create", "write", "chmod", "read", "info",
+// "presence", "executable", "remove", "remove_all" (EffectiveUserId is not
+// logged).
 class FaultInjectingFileSystem : public FileSystemWrapper {
  public:
   enum class Op { kCreate, kWrite, kSetPermissions, kRead, kGetInfo, kRemove, kLookup };
@@ -79,9 +74,9 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   explicit FaultInjectingFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   // Makes `op` fail with `err` on `path` and below. kRemove covers both Remove
-  // and RemoveAll. kLookup is PresenceOf and OwnerOf: the lookup failed with
-  // `err` (PresenceOf answers kAbsent for ENOENT and ENOTDIR, kUnknown for any
-  // other, as the real one does; OwnerOf answers nothing).
+  // and RemoveAll. kLookup is PresenceOf: the lookup failed with `err`
+  // (kAbsent for ENOENT and ENOTDIR, kUnknown for any other, as the real one
+  // answers).
   void Fail(Op op, std::string path, int err);
   void FailCreate(std::string path, int err) { Fail(Op::kCreate, std::move(path), err); }
   void FailWrite(std::string path, int err) { Fail(Op::kWrite, std::move(path), err); }
@@ -110,12 +105,9 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   Status SetPermissions(const std::string& path, unsigned mode) override;
   Status ReadFile(const std::string& path, std::size_t max_bytes, std::string* contents,
                   FileInfo* read_from) override;
-  FileKind KindOf(const std::string& path) override;
   FileInfo GetInfo(const std::string& path, FollowLinks follow) override;
   uint32_t EffectiveUserId() override;
-  bool Exists(const std::string& path) override;
   Presence PresenceOf(const std::string& path) override;
-  std::optional<unsigned> OwnerOf(const std::string& path) override;
   bool IsExecutableFile(const std::string& path) override;
   Status Remove(const std::string& path) override;
   Status RemoveAll(const std::string& path) override;

@@ -71,7 +71,7 @@ LinuxTerminal::~LinuxTerminal() {
   for (auto& [id, run] : runs_) {
     if (run->start_timer) run->start_timer->Invalidate();
   }
-  // Each channel's destructor stops its thread; the launchers see the
+  // Each channel's destructor stops its thread; the wrappers see the
   // installer gone and keep their windows.
   runs_.clear();
 }
@@ -96,7 +96,7 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   if (!channel) return error;
   const std::vector<std::string> command = TerminalTable::CommandLine(
       *choice, install_id,
-      channel->LauncherCommand(script_path, terminal_run.status_path, terminal_run.lines));
+      channel->WrapperCommand(script_path, terminal_run.status_path, terminal_run.lines));
 
   // A run of the same ID (two presses in one second) replaces the older one.
   runs_.erase(install_id);
@@ -154,7 +154,7 @@ void LinuxTerminal::Report(std::uint64_t serial, TerminalReport report) {
       if (report.kind == TerminalReport::Kind::kNotStarted && run.started) return;
       if (report.kind == TerminalReport::Kind::kGone && !run.started) {
         // Gone before it ever started: the terminal ran something, but not our
-        // launcher to its first line.
+        // wrapper to its first line.
         report.kind = TerminalReport::Kind::kNotStarted;
         report.reason = Status::Failure(StatusCode::kTerminalEndedBeforeRun);
       }

@@ -18,15 +18,15 @@
 namespace zelvo {
 
 // The run's terminal on Linux: the first available terminal of TerminalTable
-// runs the run channel's launcher, which runs the script with /bin/bash and
-// reports over the channel. Closing a run's window asks its launcher to end; the
+// runs the run channel's wrapper, which runs the script with /bin/bash and
+// reports over the channel. Closing a run's window asks its wrapper to end; the
 // terminal then closes its own window. No window of any program is looked at.
 //
-// A run the launcher has not reported started within the start timeout (10 s)
+// A run the wrapper has not reported started within the start timeout (10 s)
 // is kNotStarted: no terminal, one that died at start, or one that cannot run
 // it. Main thread only; reports arrive on the main thread through `dispatch`,
 // never after the terminal object is destroyed. Destroying it forgets every
-// run: their launchers keep their windows open for the user to read and close.
+// run: their wrappers keep their windows open for the user to read and close.
 class LinuxTerminal final : public Terminal {
  public:
   struct Options {
@@ -59,7 +59,7 @@ class LinuxTerminal final : public Terminal {
   // channel cannot be made or the terminal cannot be started.
   Status Open(const TerminalRun& run, TerminalListener listener) override;
 
-  // Asks the run's launcher to end, which closes its window. Unknown or
+  // Asks the run's wrapper to end, which closes its window. Unknown or
   // finished runs are ignored.
   void Close(const TerminalRun& run) override;
 

@@ -5,36 +5,37 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace zelvo {
 namespace {
 
-// statx relative to `dir_fd` with `flags`; ENOSYS when there is none.
-int Statx(int dir_fd, const char* name, int flags, EntryIdentity* id) {
+// statx relative to `dir_fd` with `flags`; nothing when it fails (errno
+// ENOSYS when there is no statx).
+std::optional<EntryIdentity> Statx(int dir_fd, const char* name, int flags) {
   struct statx stx;
   if (statx(dir_fd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
             STATX_TYPE | STATX_INO | STATX_MNT_ID, &stx) != 0) {
-    return errno;
+    return std::nullopt;
   }
-  id->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-  id->ino = stx.stx_ino;
-  id->mode = stx.stx_mode;
-  id->has_mount_id = (stx.stx_mask & STATX_MNT_ID) != 0;
-  id->mount_id = id->has_mount_id ? stx.stx_mnt_id : 0;
-  return 0;
+  EntryIdentity id;
+  id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+  id.ino = stx.stx_ino;
+  id.mode = stx.stx_mode;
+  id.has_mount_id = (stx.stx_mask & STATX_MNT_ID) != 0;
+  id.mount_id = id.has_mount_id ? stx.stx_mnt_id : 0;
+  return id;
 }
 
 class MountIdIdentifier final : public EntryIdentifier {
  public:
-  int IdentifyAt(int dir_fd, const char* name, EntryIdentity* id) const override {
-    const int err = Statx(dir_fd, name, 0, id);
-    if (err != ENOSYS) return err;
-    return PortableEntryIdentifier().IdentifyAt(dir_fd, name, id);
+  std::optional<EntryIdentity> IdentifyAt(int dir_fd, const char* name) const override {
+    if (auto id = Statx(dir_fd, name, 0); id || errno != ENOSYS) return id;
+    return PortableEntryIdentifier().IdentifyAt(dir_fd, name);
   }
-  int IdentifyOpen(int fd, EntryIdentity* id) const override {
-    const int err = Statx(fd, "", AT_EMPTY_PATH, id);
-    if (err != ENOSYS) return err;
-    return PortableEntryIdentifier().IdentifyOpen(fd, id);
+  std::optional<EntryIdentity> IdentifyOpen(int fd) const override {
+    if (auto id = Statx(fd, "", AT_EMPTY_PATH); id || errno != ENOSYS) return id;
+    return PortableEntryIdentifier().IdentifyOpen(fd);
   }
 };
 

@@ -14,7 +14,7 @@
 namespace zelvo {
 namespace {
 
-constexpr std::string_view kLauncher =
+constexpr std::string_view kWrapper =
     "# Runs one install script in this terminal and reports to the installer\n"
     "# over the run channel (see run_channel.h).\n"
     "channel=$1 script=$2 status_file=$3\n"
@@ -24,7 +24,7 @@ constexpr std::string_view kLauncher =
     "# more use.\n"
     "tidy() {\n"
     "  if [ -n \"$status_file\" ]; then rm -f -- \"$status_file\" 2>/dev/null; fi\n"
-    "  rm -f -- \"$channel/launcher\" \"$channel/events\" \"$channel/control\" 2>/dev/null\n"
+    "  rm -f -- \"$channel/wrapper\" \"$channel/events\" \"$channel/control\" 2>/dev/null\n"
     "  rmdir -- \"$channel/claimed\" \"$channel\" 2>/dev/null\n"
     "}\n"
     "gone() {\n"
@@ -32,7 +32,7 @@ constexpr std::string_view kLauncher =
     "  tidy\n"
     "  exit 1\n"
     "}\n"
-    "# One launcher per run: a terminal that runs its command twice gets one run.\n"
+    "# One wrapper per run: a terminal that runs its command twice gets one run.\n"
     "if ! mkdir -- \"$channel/claimed\" 2>/dev/null; then\n"
     "  [ -d \"$channel\" ] || gone\n"
     "  printf '%s\\n' \"$taken_line\"\n"
@@ -40,7 +40,7 @@ constexpr std::string_view kLauncher =
     "fi\n"
     "trap '' PIPE\n"
     "# Neither open may wait for the installer: each FIFO is first opened for\n"
-    "# reading and writing, which never waits, then the end the launcher keeps.\n"
+    "# reading and writing, which never waits, then the end the wrapper keeps.\n"
     "{ exec 5<>\"$channel/events\" 3>\"$channel/events\" 5<&- \\\n"
     "    6<>\"$channel/control\" 4<\"$channel/control\" 6<&-; } 2>/dev/null || gone\n"
     "# Nobody reads events: the installer is gone.\n"
@@ -80,33 +80,27 @@ Status WriteNewFile(const std::string& path, std::string_view contents) {
 
 // Removes what Create made in `dir`; entries that are not there are skipped.
 void RemoveChannelDirectory(const std::string& dir) {
-  for (const char* name : {"/launcher", "/events", "/control"}) unlink((dir + name).c_str());
+  for (const char* name : {"/wrapper", "/events", "/control"}) unlink((dir + name).c_str());
   rmdir((dir + "/claimed").c_str());
   rmdir(dir.c_str());
 }
 
 }  // namespace
 
-bool ParseRunEventLine(std::string_view line, RunEvent* event, int* exit_status) {
-  if (line == "started") {
-    *event = RunEvent::kStarted;
-    *exit_status = 0;
-    return true;
-  }
+std::optional<RunEventLine> ParseRunEventLine(std::string_view line) {
+  if (line == "started") return RunEventLine{RunEvent::kStarted, 0};
   constexpr std::string_view kEnded = "ended ";
-  if (line.substr(0, kEnded.size()) != kEnded) return false;
+  if (line.substr(0, kEnded.size()) != kEnded) return std::nullopt;
   std::string_view number = line.substr(kEnded.size());
   int value = 0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec != std::errc() || end != number.data() + number.size() || value < 0 || value > 255) {
-    return false;
+    return std::nullopt;
   }
-  *event = RunEvent::kEnded;
-  *exit_status = value;
-  return true;
+  return RunEventLine{RunEvent::kEnded, value};
 }
 
-std::string_view RunChannel::LauncherText() { return kLauncher; }
+std::string_view RunChannel::WrapperText() { return kWrapper; }
 
 std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory, Status* error) {
   std::string templ = base_directory;
@@ -118,11 +112,11 @@ std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory
   }
   const std::string dir = templ;
   // Remembered before anything is made in it, so that the process leaves none
-  // of it behind whichever way it ends; the directory the launcher makes too.
+  // of it behind whichever way it ends; the directory the wrapper makes too.
   std::vector<ExitCleanup::Entry> leftovers;
   leftovers.emplace_back(dir, ExitCleanup::Kind::kDirectory);
   leftovers.emplace_back(dir + "/claimed", ExitCleanup::Kind::kDirectory);
-  for (const char* name : {"/launcher", "/events", "/control"}) {
+  for (const char* name : {"/wrapper", "/events", "/control"}) {
     leftovers.emplace_back(dir + name, ExitCleanup::Kind::kFile);
   }
   auto fail = [&](Status status) -> std::unique_ptr<RunChannel> {
@@ -139,11 +133,11 @@ std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory
     const std::string path = dir + name;
     if (mkfifo(path.c_str(), 0600) != 0) return fail(Status::FromErrno(path, errno));
   }
-  if (Status s = WriteNewFile(dir + "/launcher", kLauncher); !s.ok()) return fail(s);
+  if (Status s = WriteNewFile(dir + "/wrapper", kWrapper); !s.ok()) return fail(s);
 
   // The installer's ends: events for reading, without waiting for a writer;
   // control for reading and writing, so that opening it never waits and the
-  // launcher sees end of file on it exactly when the installer is gone.
+  // wrapper sees end of file on it exactly when the installer is gone.
   const int events = open((dir + "/events").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (events < 0) return fail(Status::FromErrno(dir + "/events", errno));
   const int control = open((dir + "/control").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -188,11 +182,11 @@ RunChannel::~RunChannel() {
   leftovers_.clear();  // only now: removed first, then forgotten
 }
 
-std::vector<std::string> RunChannel::LauncherCommand(const std::string& script_path,
-                                                     const std::string& status_path,
-                                                     const TerminalRun::Lines& lines) const {
-  return {"/bin/bash", directory_ + "/launcher", directory_,           script_path,
-          status_path, lines.installer_gone,     lines.already_running};
+std::vector<std::string> RunChannel::WrapperCommand(const std::string& script_path,
+                                                    const std::string& status_path,
+                                                    const TerminalRun::Lines& lines) const {
+  return {"/bin/bash", directory_ + "/wrapper", directory_,           script_path,
+          status_path, lines.installer_gone,    lines.already_running};
 }
 
 void RunChannel::Watch(Listener listener) {
@@ -206,7 +200,7 @@ void RunChannel::RequestClose() {
 }
 
 void RunChannel::Run(Listener listener) {
-  // The launcher says "started" once, then "ended" once: a second start (a
+  // The wrapper says "started" once, then "ended" once: a second start (a
   // terminal that ran the command twice) and anything out of order is refused.
   bool started = false;
   bool ended = false;
@@ -231,17 +225,15 @@ void RunChannel::Run(Listener listener) {
       return;
     }
     pending.append(buffer, static_cast<size_t>(n));
-    // A launcher writes two short lines; anything longer is not one of ours.
+    // A wrapper writes two short lines; anything longer is not one of ours.
     if (pending.size() > 64 && pending.find('\n') == std::string::npos) pending.clear();
     for (auto newline = pending.find('\n'); newline != std::string::npos;
          newline = pending.find('\n')) {
-      RunEvent event;
-      int exit_status = 0;
-      if (ParseRunEventLine(std::string_view(pending).substr(0, newline), &event, &exit_status)) {
-        const bool in_order = event == RunEvent::kStarted ? !started : started && !ended;
+      if (const auto line = ParseRunEventLine(std::string_view(pending).substr(0, newline))) {
+        const bool in_order = line->event == RunEvent::kStarted ? !started : started && !ended;
         if (in_order) {
-          (event == RunEvent::kStarted ? started : ended) = true;
-          listener(event, exit_status);
+          (line->event == RunEvent::kStarted ? started : ended) = true;
+          listener(line->event, line->exit_status);
         }
       }
       pending.erase(0, newline + 1);

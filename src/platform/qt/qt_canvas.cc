@@ -12,13 +12,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/error_log.h"
 #include "platform/qt/continuous_corners.h"
 #include "platform/qt/gaussian_blur.h"
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_text_measurer.h"
-#include "platform/qt/symbol_art.h"
+#include "platform/qt/symbol_library.h"
 #include "view/hasher.h"
 
 namespace zelvo::view {
@@ -215,7 +217,12 @@ void QtCanvas::DrawSymbol(const std::string& name, const Font& font, const Color
                                 .Double(frame.height)
                                 .value();
   const QPainterPath& path = cache_.Path(key, [&] {
-    return SymbolPath(name, QRectF(0, 0, frame.width, frame.height), font.size, font.weight);
+    std::optional<QPainterPath> symbol =
+        SymbolLibrary::Path(name, QRectF(0, 0, frame.width, frame.height), font.size, font.weight);
+    // A name the library does not know is a fault of the view that asked for
+    // it: logged when its path would be made, and nothing is drawn.
+    if (!symbol) LogError("no symbol named \"" + name + "\" in the symbol library");
+    return symbol.value_or(QPainterPath());
   });
   painter_->fillPath(path.translated(frame.x, frame.y), ToQColor(color));
 }

@@ -7,31 +7,21 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window_accessibility.h"
+#include "platform/qt/title_bar_controls.h"
 
 namespace zelvo {
 namespace {
-
-constexpr double kControlDiameter = 12;
-constexpr double kFirstControlCenterX = 14;
-constexpr double kControlSpacing = 20;
-
-QRectF ControlRect(int index) {
-  const double cx = kFirstControlCenterX + kControlSpacing * index;
-  const double cy = kTitleBarHeight / 2;
-  // The hit area is a little larger than the drawn circle.
-  return QRectF(cx - 8, cy - 8, 16, 16);
-}
 
 int ToPixels(double points) { return static_cast<int>(std::lround(points)); }
 
@@ -41,7 +31,9 @@ int ToPixels(double points) { return static_cast<int>(std::lround(points)); }
 class QtWindow::Host final : public QWidget {
  public:
   explicit Host(QtWindow* owner)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), owner_(owner) {
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+        owner_(owner),
+        controls_(owner->window_spec_.closable, owner->window_spec_.miniaturizable) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // hover over the strip's controls
@@ -54,16 +46,17 @@ class QtWindow::Host final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (owner_->content_ && owner_->painter_) owner_->painter_(painter, *owner_->content_);
-    PaintControls(painter);
+    controls_.Paint(painter, isActiveWindow(), hovering_controls_);
     if (owner_->application_ != nullptr) owner_->application_->WindowPainted(owner_);
   }
 
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     const QPointF p = event->position();
-    pressed_control_ = ControlAt(p);
-    if (pressed_control_ >= 0) return;
-    if (IsOnControls(p)) return;  // a disabled control takes the press and does nothing
+    pressed_control_ = controls_.WorkingControlAt(p);
+    if (pressed_control_) return;
+    // A control that does not work takes the press and does nothing.
+    if (TitleBarControls::Area().contains(p)) return;
     content_took_press_ = false;
     if (owner_->content_) {
       // Held: the content may replace itself while handling the press.
@@ -87,20 +80,21 @@ class QtWindow::Host final : public QWidget {
       move((event->globalPosition() - drag_offset_).toPoint());
       return;
     }
-    const bool hover = IsOnControls(event->position());
+    const bool hover = TitleBarControls::Area().contains(event->position());
     if (hover != hovering_controls_) {
       hovering_controls_ = hover;
-      update(QRect(0, 0, ToPixels(ControlRect(2).right()) + 2, ToPixels(kTitleBarHeight)));
+      update(
+          QRect(0, 0, ToPixels(TitleBarControls::Area().right()) + 2, ToPixels(kTitleBarHeight)));
     }
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     const QPointF p = event->position();
-    if (pressed_control_ >= 0) {
-      const int control = pressed_control_;
-      pressed_control_ = -1;
-      if (ControlAt(p) == control) PerformControl(control);
+    if (pressed_control_) {
+      const TitleBarControls::Control control = *pressed_control_;
+      pressed_control_.reset();
+      if (controls_.WorkingControlAt(p) == control) PerformControl(control);
       return;
     }
     dragging_ = false;
@@ -171,26 +165,9 @@ class QtWindow::Host final : public QWidget {
   }
 
  private:
-  // Zoom never is: the window is never resized.
-  bool ControlEnabled(int index) const {
-    if (index == 0) return owner_->window_spec_.closable;
-    if (index == 1) return owner_->window_spec_.miniaturizable;
-    return false;
-  }
-
-  bool IsOnControls(QPointF p) const { return ControlRect(0).united(ControlRect(2)).contains(p); }
-
-  // The enabled control under `p`, or -1.
-  int ControlAt(QPointF p) const {
-    for (int i = 0; i < 3; ++i) {
-      if (ControlEnabled(i) && ControlRect(i).contains(p)) return i;
-    }
-    return -1;
-  }
-
-  void PerformControl(int control) {
-    if (control == 0) owner_->PerformClose();
-    if (control == 1) showMinimized();
+  void PerformControl(TitleBarControls::Control control) {
+    if (control == TitleBarControls::Control::kClose) owner_->PerformClose();
+    if (control == TitleBarControls::Control::kMinimize) showMinimized();
   }
 
   static Key MapKey(const QKeyEvent& event) {
@@ -230,44 +207,15 @@ class QtWindow::Host final : public QWidget {
   }
 
   void ResetPress() {
-    pressed_control_ = -1;
+    pressed_control_.reset();
     content_took_press_ = false;
     dragging_ = false;
     move_pending_ = false;
   }
 
-  void PaintControls(QPainter& painter) {
-    static const QColor kColors[3] = {QColor(0xff, 0x5f, 0x57), QColor(0xfe, 0xbc, 0x2e),
-                                      QColor(0x28, 0xc8, 0x40)};
-    const bool active = isActiveWindow();
-    for (int i = 0; i < 3; ++i) {
-      const QRectF hit = ControlRect(i);
-      const QRectF circle(hit.center().x() - kControlDiameter / 2,
-                          hit.center().y() - kControlDiameter / 2, kControlDiameter,
-                          kControlDiameter);
-      QColor fill = kColors[i];
-      if (!ControlEnabled(i) || !active) fill = QColor(0x5c, 0x5c, 0x60);
-      painter.setPen(QPen(fill.darker(125), 0.5));
-      painter.setBrush(fill);
-      painter.drawEllipse(circle);
-      if (hovering_controls_ && ControlEnabled(i)) {
-        painter.setPen(QPen(QColor(0, 0, 0, 150), 1.2, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = circle.center();
-        if (i == 0) {
-          painter.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-          painter.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
-        } else if (i == 1) {
-          painter.drawLine(c + QPointF(-3.5, 0), c + QPointF(3.5, 0));
-        } else {
-          painter.drawLine(c + QPointF(0, -3.5), c + QPointF(0, 3.5));
-          painter.drawLine(c + QPointF(-3.5, 0), c + QPointF(3.5, 0));
-        }
-      }
-    }
-  }
-
   QtWindow* owner_;
-  int pressed_control_ = -1;
+  const TitleBarControls controls_;
+  std::optional<TitleBarControls::Control> pressed_control_;
   bool content_took_press_ = false;
   bool dragging_ = false;
   bool move_pending_ = false;  // a background press that may yet move the window
@@ -366,10 +314,6 @@ QtWindow* QtWindow::FromWidget(const QObject* object) {
   const auto* host = dynamic_cast<const Host*>(object);
   return host != nullptr ? host->owner() : nullptr;
 }
-
-QRectF QtWindow::CloseControlRect() { return ControlRect(0); }
-QRectF QtWindow::MinimizeControlRect() { return ControlRect(1); }
-QRectF QtWindow::ZoomControlRect() { return ControlRect(2); }
 
 void QtWindow::UserClosed() {
   if (application_ != nullptr) application_->WindowClosedByUser(this);

@@ -1,7 +1,6 @@
 #ifndef ZELVO_PLATFORM_QT_QT_WINDOW_H_
 #define ZELVO_PLATFORM_QT_QT_WINDOW_H_
 
-#include <QRectF>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +17,10 @@ namespace zelvo {
 class QtApplication;
 
 // A window on Qt, made from a WindowSpec: a frameless top-level widget of the
-// WindowSpec's fixed size whose own code draws the window controls at the left of the
-// title-bar strip (kTitleBarHeight points) over the content: close and minimise
-// when the WindowSpec has them, zoom always disabled. The strip has no fill and
+// WindowSpec's fixed size that draws, over the content, the window's own
+// controls at the left of the title-bar strip (kTitleBarHeight points):
+// TitleBarControls, standing in for the window system's; close and minimise
+// work when the WindowSpec has them, zoom never. The strip has no fill and
 // shows no title; the title goes to the window system (WM_NAME and
 // _NET_WM_NAME on X11). The content runs under the strip and learns its height
 // as its unsafe top. The content is painted through the ContentPainter hook
@@ -80,11 +80,6 @@ class QtWindow final : public Window {
   static QtWindow* FromWidget(const QObject* object);
   std::shared_ptr<ContentView> content() const { return content_; }
   const WindowSpec& window_spec() const { return window_spec_; }
-
-  // Where the strip's controls are, in window points.
-  static QRectF CloseControlRect();
-  static QRectF MinimizeControlRect();
-  static QRectF ZoomControlRect();
 
   // The application forgets its windows when it is destroyed first.
   void DetachFromApplication() { application_ = nullptr; }

@@ -33,11 +33,8 @@ TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
   std::string text;
   ASSERT_TRUE(fs_.ReadFile(a, 100, &text, nullptr).ok());
   EXPECT_EQ(text, "text");
-  EXPECT_EQ(fs_.KindOf(a), FileKind::kRegular);
   EXPECT_EQ(fs_.GetInfo(a, FollowLinks::kNo), FileSystem::Default()->GetInfo(a, FollowLinks::kNo));
-  EXPECT_TRUE(fs_.Exists(a));
   EXPECT_EQ(fs_.PresenceOf(a), Presence::kPresent);
-  EXPECT_EQ(fs_.OwnerOf(a), static_cast<unsigned>(geteuid()));
   EXPECT_TRUE(fs_.IsExecutableFile(a));
   ASSERT_TRUE(fs_.Remove(a).ok());
   std::filesystem::create_directories(dir_ / "d/e");
@@ -45,9 +42,9 @@ TEST_F(FaultInjectingFileSystemTest, ForwardsEveryCallAndRecordsIt) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "d"));
 
   const std::vector<std::string> expected = {
-      "create " + a, "write " + a,      "chmod " + a,  "read " + a,
-      "kind " + a,   "info " + a,       "exists " + a, "presence " + a,
-      "owner " + a,  "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
+      "create " + a,     "write " + a,  "chmod " + a,
+      "read " + a,       "info " + a,   "presence " + a,
+      "executable " + a, "remove " + a, "remove_all " + (dir_ / "d")};
   EXPECT_EQ(fs_.calls(), expected);
   fs_.ClearCalls();
   EXPECT_TRUE(fs_.calls().empty());
@@ -100,7 +97,6 @@ TEST_F(FaultInjectingFileSystemTest, TableOfInjectedFaults) {
     fs_.ClearFaults();
     fs_.FailLookup(p, err);
     EXPECT_EQ(fs_.PresenceOf(p), presence) << err;
-    EXPECT_EQ(fs_.OwnerOf(p), std::nullopt) << err;
   }
 }
 

@@ -29,7 +29,7 @@ namespace {
 using Kind = TerminalReport::Kind;
 using namespace std::chrono_literals;
 
-// A terminal that runs the launcher it is given (the last seven arguments) as a
+// A terminal that runs the wrapper it is given (the last seven arguments) as a
 // child of the test, in a process group of its own, and can be closed.
 class FakeTerminalProgram {
  public:
@@ -41,7 +41,7 @@ class FakeTerminalProgram {
   }
   Status Start(const std::vector<std::string>& argv) {
     command_lines_.push_back(argv);
-    if (!runs_launcher_) return Status::Ok();  // a terminal that never runs anything
+    if (!runs_wrapper_) return Status::Ok();  // a terminal that never runs anything
     std::vector<char*> args;
     for (auto it = argv.end() - 7; it != argv.end(); ++it)
       args.push_back(const_cast<char*>(it->c_str()));
@@ -57,21 +57,21 @@ class FakeTerminalProgram {
     return Status::Ok();
   }
   void CloseWindow() { kill(-pids_.back(), SIGHUP); }
-  bool LauncherAlive() { return waitpid(pids_.back(), nullptr, WNOHANG) == 0; }
-  // The launcher's end is reported when its channel closes, a moment before the
+  bool WrapperAlive() { return waitpid(pids_.back(), nullptr, WNOHANG) == 0; }
+  // The wrapper's end is reported when its channel closes, a moment before the
   // process can be waited for: true once it has ended, within a generous 10 s.
-  bool LauncherEnds() {
+  bool WrapperEnds() {
     for (int i = 0; i < 1000; ++i) {
-      if (!LauncherAlive()) return true;
+      if (!WrapperAlive()) return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;
   }
-  void set_runs_launcher(bool runs) { runs_launcher_ = runs; }
+  void set_runs_wrapper(bool runs) { runs_wrapper_ = runs; }
   const std::vector<std::vector<std::string>>& command_lines() const { return command_lines_; }
 
  private:
-  bool runs_launcher_ = true;
+  bool runs_wrapper_ = true;
   std::vector<pid_t> pids_;
   std::vector<std::vector<std::string>> command_lines_;
 };
@@ -132,7 +132,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   const auto& argv = program_.command_lines()[0];
   EXPECT_EQ(argv[0], "/usr/bin/xterm");
   EXPECT_EQ(argv[2], "zelvo-install-7");
-  // The launcher: bash, its file, the channel, the script, the status file and
+  // The wrapper: bash, its file, the channel, the script, the status file and
   // the run's two lines.
   EXPECT_EQ(argv[argv.size() - 7], "/bin/bash");
   EXPECT_EQ(argv[argv.size() - 5].rfind(runtime_.path() + "/zelvo-run-", 0), 0u);
@@ -151,7 +151,7 @@ TEST_F(LinuxTerminalTest, RunEndsThenCloseEndsItsWindow) {
   terminal.Close(TerminalRun{"zelvo-install-7", "", ""});
   ASSERT_TRUE(WaitForReports(3));
   EXPECT_EQ(reports_[2].kind, Kind::kGone);
-  EXPECT_TRUE(program_.LauncherEnds());
+  EXPECT_TRUE(program_.WrapperEnds());
 }
 
 TEST_F(LinuxTerminalTest, WindowClosedDuringTheRunIsGoneWithoutEnd) {
@@ -163,8 +163,8 @@ TEST_F(LinuxTerminalTest, WindowClosedDuringTheRunIsGoneWithoutEnd) {
   EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::kStarted, Kind::kGone}));
 }
 
-TEST_F(LinuxTerminalTest, TerminalThatNeverRunsTheLauncherIsNotStartedAfterTenSeconds) {
-  program_.set_runs_launcher(false);
+TEST_F(LinuxTerminalTest, TerminalThatNeverRunsTheWrapperIsNotStartedAfterTenSeconds) {
+  program_.set_runs_wrapper(false);
   LinuxTerminal terminal(loop_, loop_, Options());
   ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
   loop_.Advance(9.9);
@@ -273,7 +273,7 @@ TEST_F(LinuxTerminalTest, DestroyedTerminalReportsNothingMore) {
   loop_.Advance(20);
   loop_.RunMainQueue();
   EXPECT_EQ(reports_.size(), 1u);
-  EXPECT_TRUE(program_.LauncherAlive());
+  EXPECT_TRUE(program_.WrapperAlive());
 }
 
 }  // namespace
@@ -291,7 +291,7 @@ TEST_F(LinuxTerminalTest, ReportsOfAReplacedRunOfTheSameIdAreDropped) {
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_GE(loop_.pending_main_work(), 2u);  // started and ended, not yet delivered
-  program_.set_runs_launcher(false);
+  program_.set_runs_wrapper(false);
   ASSERT_TRUE(terminal.Open(Run("exit 0"), Recorder()).ok());
   loop_.RunMainQueue();
   EXPECT_TRUE(reports_.empty());

@@ -60,7 +60,7 @@ class Inbox {
   std::deque<Report> reports_;
 };
 
-// Stands in for the terminal: runs the launcher command as a child with its own
+// Stands in for the terminal: runs the wrapper command as a child with its own
 // process group, standard input from `stdin_path`.
 class FakeTerminal {
  public:
@@ -92,7 +92,7 @@ class FakeTerminal {
   }
   // Closing the window: the terminal hangs up on its shell.
   void HangUp() { kill(-pid_, SIGHUP); }
-  // Waits up to `timeout` for the launcher to end; its wait status, or nullopt.
+  // Waits up to `timeout` for the wrapper to end; its wait status, or nullopt.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -114,7 +114,7 @@ class FakeTerminal {
 std::string WriteScript(const testing::TempDir& dir, const std::string& body) {
   const std::string path = dir / "run.command";
   std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
-  chmod(path.c_str(), 0600);  // not executable: the launcher runs it with bash
+  chmod(path.c_str(), 0600);  // not executable: the wrapper runs it with bash
   return path;
 }
 
@@ -125,7 +125,7 @@ std::unique_ptr<RunChannel> MakeChannel(const testing::TempDir& dir) {
   return channel;
 }
 
-// A channel being watched, and a terminal running its launcher for a script.
+// A channel being watched, and a terminal running its wrapper for a script.
 class RunChannelRunTest : public ::testing::Test {
  protected:
   // Returns false (with a failure) when the channel cannot be made.
@@ -133,7 +133,7 @@ class RunChannelRunTest : public ::testing::Test {
     channel_ = MakeChannel(dir_);
     if (!channel_) return false;
     channel_->Watch(inbox_.listener());
-    terminal_.emplace(channel_->LauncherCommand(WriteScript(dir_, script_body)), stdin_path);
+    terminal_.emplace(channel_->WrapperCommand(WriteScript(dir_, script_body)), stdin_path);
     return true;
   }
 
@@ -154,7 +154,7 @@ TEST_F(RunChannelRunTest, ReportsStartAndEndThenClosesWhenAsked) {
   EXPECT_EQ(ended->event, RunEvent::kEnded);
   EXPECT_EQ(ended->exit_status, 3);
 
-  // The window stays until the installer asks; then the launcher ends at once.
+  // The window stays until the installer asks; then the wrapper ends at once.
   EXPECT_FALSE(terminal_->WaitForExit(300ms));
   channel_->RequestClose();
   auto status = terminal_->WaitForExit();
@@ -195,7 +195,7 @@ TEST_F(RunChannelRunTest, ScriptGetsTheTerminalAsInputAndNotTheChannel) {
 
 // The installer quits during the run: the script goes on, and the window stays
 // open afterwards for the user to read. Nobody will read the result the script
-// writes then: the launcher removes it, and what is left of the channel.
+// writes then: the wrapper removes it, and what is left of the channel.
 TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpenAndNothingElse) {
   testing::TempDir dir;
   const std::string done = dir / "done";
@@ -210,7 +210,7 @@ TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpenAndNothingElse) {
     channel_dir = channel->directory();
     Inbox inbox;
     channel->Watch(inbox.listener());
-    terminal.emplace(channel->LauncherCommand(script, status));
+    terminal.emplace(channel->WrapperCommand(script, status));
     ASSERT_TRUE(inbox.Next());
   }  // the installer is gone
   for (int i = 0; i < 300 && access(done.c_str(), F_OK) != 0; ++i)
@@ -221,10 +221,10 @@ TEST(RunChannelTest, InstallerGoneLeavesTheWindowOpenAndNothingElse) {
   EXPECT_NE(access(channel_dir.c_str(), F_OK), 0);
 }
 
-// The launcher never waits for an installer that is not there: started after
+// The wrapper never waits for an installer that is not there: started after
 // the installer quit (its channel made, nobody reading; or the channel already
 // removed), it says so, or fails, and ends at once without running the script.
-TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
+TEST(RunChannelTest, AWrapperStartedAfterTheInstallerQuitEndsAtOnce) {
   for (const bool channel_left : {true, false}) {
     SCOPED_TRACE(channel_left ? "channel left, nobody reading" : "channel removed");
     testing::TempDir dir;
@@ -237,18 +237,17 @@ TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
     ASSERT_EQ(mkdir(channel.c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((channel + "/events").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((channel + "/control").c_str(), 0600), 0);
-    std::ofstream(channel + "/launcher") << RunChannel::LauncherText();
+    std::ofstream(channel + "/wrapper") << RunChannel::WrapperText();
     if (!channel_left) {
-      for (const char* name : {"/events", "/control", "/launcher"})
-        unlink((channel + name).c_str());
+      for (const char* name : {"/events", "/control", "/wrapper"}) unlink((channel + name).c_str());
       rmdir(channel.c_str());
     }
-    // The installer's own line, in the window's language, as LauncherCommand passes it.
-    FakeTerminal terminal({"/bin/bash", channel + "/launcher", channel, script, status,
+    // The installer's own line, in the window's language, as WrapperCommand passes it.
+    FakeTerminal terminal({"/bin/bash", channel + "/wrapper", channel, script, status,
                            "安装器已退出, 本次安装不会运行.", ""},
                           "/dev/null", out);
     const auto exit = terminal.WaitForExit(5s);
-    ASSERT_TRUE(exit) << "the launcher waits";
+    ASSERT_TRUE(exit) << "the wrapper waits";
     EXPECT_TRUE(WIFEXITED(*exit) && WEXITSTATUS(*exit) != 0);
     EXPECT_NE(access(ran.c_str(), F_OK), 0) << "the script ran";
     EXPECT_NE(access(channel.c_str(), F_OK), 0);
@@ -261,7 +260,7 @@ TEST(RunChannelTest, ALauncherStartedAfterTheInstallerQuitEndsAtOnce) {
   }
 }
 
-// A terminal that runs its command twice: the second launcher ends at once
+// A terminal that runs its command twice: the second wrapper ends at once
 // saying why, the script runs once, and the installer hears one start and one
 // end, also when something else writes a second "started" into the channel.
 TEST_F(RunChannelRunTest, ASecondCopyIsRefused) {
@@ -274,8 +273,8 @@ TEST_F(RunChannelRunTest, ASecondCopyIsRefused) {
 
   // A line with quotes and a '$' is printed as given, never run.
   FakeTerminal second(
-      channel_->LauncherCommand(dir_ / "run.command", "",
-                                {.installer_gone = "", .already_running = "It's \"$HOME\" `id`"}),
+      channel_->WrapperCommand(dir_ / "run.command", "",
+                               {.installer_gone = "", .already_running = "It's \"$HOME\" `id`"}),
       "/dev/null", out);
   const auto exit = second.WaitForExit(5s);
   ASSERT_TRUE(exit) << "the second copy waits";
@@ -322,9 +321,9 @@ TEST(RunChannelTest, DirectoryIsPrivateAndRemovedWithTheChannel) {
       ASSERT_EQ(lstat((path + name).c_str(), &st), 0);
       EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
-    std::ifstream launcher(path + "/launcher");
-    std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, RunChannel::LauncherText());
+    std::ifstream wrapper(path + "/wrapper");
+    std::string text((std::istreambuf_iterator<char>(wrapper)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, RunChannel::WrapperText());
   }
   EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
@@ -336,34 +335,26 @@ TEST(RunChannelTest, CreateFailsWhereNothingCanBeMade) {
   EXPECT_NE(error.message().find("/nonexistent-zelvo-dir/zelvo-run-"), std::string::npos);
 }
 
-TEST(RunChannelTest, ParsesOnlyTheLauncherLines) {
+TEST(RunChannelTest, ParsesOnlyTheWrapperLines) {
   struct Case {
     const char* line;
-    bool ok;
-    RunEvent event;
-    int status;
+    std::optional<RunEventLine> parsed;
   };
   const Case cases[] = {
-      {"started", true, RunEvent::kStarted, 0},
-      {"ended 0", true, RunEvent::kEnded, 0},
-      {"ended 255", true, RunEvent::kEnded, 255},
-      {"ended 256", false, {}, 0},
-      {"ended -1", false, {}, 0},
-      {"ended 3x", false, {}, 0},
-      {"ended ", false, {}, 0},
-      {"started ", false, {}, 0},
-      {"gone", false, {}, 0},
-      {"", false, {}, 0},
+      {"started", RunEventLine{RunEvent::kStarted, 0}},
+      {"ended 0", RunEventLine{RunEvent::kEnded, 0}},
+      {"ended 255", RunEventLine{RunEvent::kEnded, 255}},
+      {"ended 256", std::nullopt},
+      {"ended -1", std::nullopt},
+      {"ended 3x", std::nullopt},
+      {"ended ", std::nullopt},
+      {"started ", std::nullopt},
+      {"gone", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    RunEvent event{};
-    int status = -7;
-    EXPECT_EQ(ParseRunEventLine(c.line, &event, &status), c.ok);
-    if (c.ok) {
-      EXPECT_EQ(event, c.event);
-      EXPECT_EQ(status, c.status);
-    }
+    EXPECT_EQ(ParseRunEventLine(c.line), c.parsed);
   }
 }
 

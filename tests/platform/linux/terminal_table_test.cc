@@ -13,16 +13,16 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-const std::vector<std::string> kLauncher = {"/bin/bash", "/run/user/1000/zelvo-run-a/launcher",
-                                            "/run/user/1000/zelvo-run-a",
-                                            "/tmp/zelvo-install-17.command"};
+const std::vector<std::string> kWrapper = {"/bin/bash", "/run/user/1000/zelvo-run-a/wrapper",
+                                           "/run/user/1000/zelvo-run-a",
+                                           "/tmp/zelvo-install-17.command"};
 
 std::vector<std::string> Line(std::vector<std::string> head) {
-  head.insert(head.end(), kLauncher.begin(), kLauncher.end());
+  head.insert(head.end(), kWrapper.begin(), kWrapper.end());
   return head;
 }
 
-// Each known terminal gets the title and then the launcher as separate arguments,
+// Each known terminal gets the title and then the wrapper as separate arguments,
 // in the form that terminal needs to run it in a new window of its own.
 TEST(TerminalTableTest, CommandLineOfEachTerminal) {
   const std::map<std::string, std::vector<std::string>> expected = {
@@ -43,7 +43,7 @@ TEST(TerminalTableTest, CommandLineOfEachTerminal) {
   for (const auto& [name, argv] : expected) {
     SCOPED_TRACE(name);
     const TerminalTable::Choice choice{"/usr/bin/" + name, TerminalTable::RowFor(name)};
-    EXPECT_THAT(TerminalTable::CommandLine(choice, "ID", kLauncher), ElementsAreArray(argv));
+    EXPECT_THAT(TerminalTable::CommandLine(choice, "ID", kWrapper), ElementsAreArray(argv));
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(MacTerminalTest, CloseRunsTheClosingScriptThroughOsascriptByteForByte) {
   // Close waits for osascript: what it wrote is there when Close returns.
   EXPECT_EQ(ReadText(options.osascript_tool + ".count"), "2");
   EXPECT_EQ(ReadText(options.osascript_tool + ".flag"), "-e");
-  // The closing script of this run, byte for byte as the launcher words it
+  // The closing script of this run, byte for byte as TerminalLauncher words it
   // (whose own test pins its text): nothing added, quoted or cut on the way.
   EXPECT_EQ(ReadText(options.osascript_tool + ".source"),
             TerminalLauncher::WindowClosingScript(kId));

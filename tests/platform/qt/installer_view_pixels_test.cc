@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_canvas.h"
@@ -230,6 +231,25 @@ TEST_F(InstallerViewPixelsTest, TheMenuControlIsTheOnlyChangeInTheWindowAndSitsI
   EXPECT_GT(middle.red(), 60) << Describe(middle);
   EXPECT_TRUE(Near(middle, QColor(middle.red(), middle.red(), middle.red()), 12))
       << Describe(middle);
+}
+
+// Every symbol the window asks for, in every form it takes, is one the symbol
+// library knows: the canvas would log an unknown one and leave it out.
+TEST_F(InstallerViewPixelsTest, EveryFormOfTheWindowDrawsOnlySymbolsTheLibraryKnows) {
+  for (const auto& [status, ended] :
+       {std::pair{"0\n", InstallState::Succeeded()}, std::pair{"3\n", InstallState::Failed(3)}}) {
+    SCOPED_TRACE(status);
+    content_ = {};
+    ShowWithRealFonts();
+    ::testing::internal::CaptureStderr();
+    RenderWindow();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    RunToEnd(status);
+    ASSERT_EQ(state(), ended);
+    ::testing::internal::CaptureStderr();
+    RenderWindow();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
 }
 
 }  // namespace

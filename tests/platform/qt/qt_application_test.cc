@@ -28,6 +28,7 @@
 #include "platform/qt/qt_image_library.h"
 #include "platform/qt/qt_key_equivalent.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/title_bar_controls.h"
 
 namespace zelvo {
 namespace {
@@ -443,8 +444,9 @@ TEST_F(QtApplicationTest, ClosingTheLastWindowAsksTheDelegate) {
     delegate_.terminate_after_last_window = answer;
     auto window = ShowWindow();
     QWidget* widget = Widget(*window);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
-                      QtWindow::CloseControlRect().center().toPoint());
+    QTest::mouseClick(
+        widget, Qt::LeftButton, Qt::NoModifier,
+        TitleBarControls::RectOf(TitleBarControls::Control::kClose).center().toPoint());
     QCoreApplication::processEvents();
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(delegate_.log, (std::vector<std::string>{"asked"}));
@@ -489,7 +491,7 @@ TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
             (std::vector<std::string>{"down 260,300", "up 260,300", "return", "escape"}));
   // The disabled zoom control takes its press and does nothing.
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
-                    QtWindow::ZoomControlRect().center().toPoint());
+                    TitleBarControls::RectOf(TitleBarControls::Control::kZoom).center().toPoint());
   EXPECT_EQ(content->log.size(), 4u);
   EXPECT_TRUE(widget->isVisible());
 }
@@ -645,8 +647,9 @@ TEST_F(QtApplicationTest, ContentIsPaintedThroughTheHookAndTheControlsOnTop) {
   QWidget* widget = Widget(*window);
   const QImage image = widget->grab().toImage();
   EXPECT_EQ(image.pixelColor(260, 260), QColor(0x10, 0x20, 0x30));
-  const QPoint close = QtWindow::CloseControlRect().center().toPoint();
-  const QPoint zoom = QtWindow::ZoomControlRect().center().toPoint();
+  const QPoint close =
+      TitleBarControls::RectOf(TitleBarControls::Control::kClose).center().toPoint();
+  const QPoint zoom = TitleBarControls::RectOf(TitleBarControls::Control::kZoom).center().toPoint();
   EXPECT_EQ(image.pixelColor(close), QColor(0xff, 0x5f, 0x57));
   EXPECT_EQ(image.pixelColor(zoom), QColor(0x5c, 0x5c, 0x60));  // disabled: not resizable
   // The content asks to be drawn again; the window repaints.
