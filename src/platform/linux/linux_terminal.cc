@@ -87,13 +87,12 @@ Status LinuxTerminal::Open(const TerminalRun& terminal_run, TerminalListener lis
   // The runtime directory when it is the user's private one and a channel can
   // be made there (not full, not read-only); else the temporary directory,
   // where the channel's own directory is as private.
-  Status error;
-  std::unique_ptr<RunChannel> channel;
-  if (IsPrivateDirectory(options_.runtime_directory)) {
-    channel = RunChannel::Create(options_.runtime_directory, &error);
-  }
-  if (!channel) channel = RunChannel::Create(options_.temp_directory, &error);
-  if (!channel) return error;
+  const bool private_runtime = IsPrivateDirectory(options_.runtime_directory);
+  StatusOr<std::unique_ptr<RunChannel>> made =
+      RunChannel::Create(private_runtime ? options_.runtime_directory : options_.temp_directory);
+  if (!made.ok() && private_runtime) made = RunChannel::Create(options_.temp_directory);
+  if (!made.ok()) return made.status();
+  std::unique_ptr<RunChannel> channel = std::move(*made);
   const std::vector<std::string> command = TerminalTable::CommandLine(
       *choice, install_id,
       channel->WrapperCommand(script_path, terminal_run.status_path, terminal_run.lines));

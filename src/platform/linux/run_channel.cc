@@ -102,14 +102,11 @@ std::optional<RunEventLine> ParseRunEventLine(std::string_view line) {
 
 std::string_view RunChannel::WrapperText() { return kWrapper; }
 
-std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory, Status* error) {
+StatusOr<std::unique_ptr<RunChannel>> RunChannel::Create(const std::string& base_directory) {
   std::string templ = base_directory;
   if (templ.empty() || templ.back() != '/') templ += '/';
   templ += "zelvo-run-XXXXXX";
-  if (mkdtemp(templ.data()) == nullptr) {
-    *error = Status::FromErrno(templ, errno);
-    return nullptr;
-  }
+  if (mkdtemp(templ.data()) == nullptr) return Status::FromErrno(templ, errno);
   const std::string dir = templ;
   // Remembered before anything is made in it, so that the process leaves none
   // of it behind whichever way it ends; the directory the wrapper makes too.
@@ -119,10 +116,9 @@ std::unique_ptr<RunChannel> RunChannel::Create(const std::string& base_directory
   for (const char* name : {"/wrapper", "/events", "/control"}) {
     leftovers.emplace_back(dir + name, ExitCleanup::Kind::kFile);
   }
-  auto fail = [&](Status status) -> std::unique_ptr<RunChannel> {
+  auto fail = [&](Status status) {
     RemoveChannelDirectory(dir);
-    *error = std::move(status);
-    return nullptr;
+    return status;
   };
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0) return fail(Status::FromErrno(dir, errno));

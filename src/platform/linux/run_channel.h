@@ -12,6 +12,7 @@
 
 #include "platform/exit_cleanup.h"
 #include "platform/status.h"
+#include "platform/status_or.h"
 #include "platform/terminal.h"
 
 namespace zelvo {
@@ -56,9 +57,9 @@ class RunChannel {
 
   // Makes the channel under `base_directory` ($XDG_RUNTIME_DIR, or /tmp): a new
   // directory "zelvo-run-XXXXXX", the two FIFOs and the wrapper, and opens the
-  // installer's ends of the FIFOs. Fails (nullptr, *error set) if any step does
-  // or if the new directory is not the user's own with mode 0700.
-  static std::unique_ptr<RunChannel> Create(const std::string& base_directory, Status* error);
+  // installer's ends of the FIFOs. Fails, leaving nothing, if any step does or
+  // if the new directory is not the user's own with mode 0700.
+  static StatusOr<std::unique_ptr<RunChannel>> Create(const std::string& base_directory);
 
   ~RunChannel();
   RunChannel(const RunChannel&) = delete;

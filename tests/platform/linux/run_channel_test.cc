@@ -119,10 +119,9 @@ std::string WriteScript(const testing::TempDir& dir, const std::string& body) {
 }
 
 std::unique_ptr<RunChannel> MakeChannel(const testing::TempDir& dir) {
-  Status error;
-  auto channel = RunChannel::Create(dir.path(), &error);
-  EXPECT_TRUE(channel) << error.message();
-  return channel;
+  auto made = RunChannel::Create(dir.path());
+  EXPECT_TRUE(made.ok()) << made.status().message();
+  return made.ok() ? std::move(*made) : nullptr;
 }
 
 // A channel being watched, and a terminal running its wrapper for a script.
@@ -329,10 +328,9 @@ TEST(RunChannelTest, DirectoryIsPrivateAndRemovedWithTheChannel) {
 }
 
 TEST(RunChannelTest, CreateFailsWhereNothingCanBeMade) {
-  Status error;
-  EXPECT_EQ(RunChannel::Create("/nonexistent-zelvo-dir", &error), nullptr);
-  EXPECT_FALSE(error.ok());
-  EXPECT_NE(error.message().find("/nonexistent-zelvo-dir/zelvo-run-"), std::string::npos);
+  const auto made = RunChannel::Create("/nonexistent-zelvo-dir");
+  ASSERT_FALSE(made.ok());
+  EXPECT_NE(made.status().message().find("/nonexistent-zelvo-dir/zelvo-run-"), std::string::npos);
 }
 
 TEST(RunChannelTest, ParsesOnlyTheWrapperLines) {
