@@ -14,14 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/status_or.h"
+
 extern char** environ;
 
 namespace zelvo {
 namespace {
 
-// Starts argv[0] (a path) with its standard streams on /dev/null, in a
-// process group of its own, with nothing blocked. Returns 0 or the error.
-int Start(const std::vector<std::string>& argv, pid_t* pid) {
+// The errno-style result of the spawn steps below.
+int Spawn(const std::vector<std::string>& argv, pid_t* pid) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -54,6 +55,15 @@ int Start(const std::vector<std::string>& argv, pid_t* pid) {
   return err;
 }
 
+// Starts argv[0] (a path) with its standard streams on /dev/null, in a
+// process group of its own, with nothing blocked: its process ID, or why not
+// (the error names argv[0]).
+StatusOr<pid_t> Start(const std::vector<std::string>& argv) {
+  pid_t pid = -1;
+  if (const int err = Spawn(argv, &pid)) return Status::FromErrno(argv[0], err);
+  return pid;
+}
+
 void Reap(pid_t pid) {
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -64,13 +74,11 @@ void Reap(pid_t pid) {
 MacTerminal::MacTerminal(Options options) : options_(std::move(options)) {}
 
 Status MacTerminal::Open(const TerminalRun& run, TerminalListener /*listener*/) {
-  pid_t pid = -1;
-  if (const int err = Start({options_.open_tool, run.script_path}, &pid)) {
-    return Status::FromErrno(options_.open_tool, err);
-  }
+  const StatusOr<pid_t> started = Start({options_.open_tool, run.script_path});
+  if (!started.ok()) return started.status();
   // `open` ends as soon as Terminal has the file; reaped aside, not waited for.
   try {
-    std::thread(Reap, pid).detach();
+    std::thread(Reap, *started).detach();
   } catch (const std::system_error&) {
     // No thread to spare: it stays a zombie until the installer ends.
   }
@@ -79,11 +87,10 @@ Status MacTerminal::Open(const TerminalRun& run, TerminalListener /*listener*/) 
 
 void MacTerminal::Close(const TerminalRun& run) {
   if (!options_.window_closing_script) return;
-  pid_t pid = -1;
-  if (Start({options_.osascript_tool, "-e", options_.window_closing_script(run.install_id)},
-            &pid) != 0) {
-    return;
-  }
+  const StatusOr<pid_t> started =
+      Start({options_.osascript_tool, "-e", options_.window_closing_script(run.install_id)});
+  if (!started.ok()) return;  // every failure of Close is silent
+  const pid_t pid = *started;
   using Clock = std::chrono::steady_clock;
   const auto timeout = options_.close_timeout_seconds > 0 ? options_.close_timeout_seconds : 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
