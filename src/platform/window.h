@@ -89,11 +89,6 @@ class ContentView {
   virtual bool KeyDown(Key key) = 0;
   // The window installs this; the content calls it when it must be drawn again.
   virtual void SetNeedsDisplayHandler(std::function<void()> handler) = 0;
-  // Optional: a window that can repaint part of itself installs this too; the
-  // content then calls it (instead of the handler above) when only a rectangle
-  // changed, in points from the content's top-left (the spinner turning). A
-  // content that does not use it ignores it.
-  virtual void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) { (void)handler; }
   // Optional: a window whose menu has no place outside it (no menu bar)
   // installs this; the content calls it to open that menu under `anchor`
   // (points from the content's top-left), from a control of its own. A content

@@ -161,17 +161,7 @@ void HostingView::UpdateTimers() {
 
 void HostingView::OnSpinnerStep() {
   spinner_step_ = (spinner_step_ + 1) % kSpinnerSpokes;
-  if (!needs_display_in_rect_ || animation_) {
-    RequestDisplay();
-    return;
-  }
-  // Only the spinners changed: repaint their squares, with a point to spare
-  // for antialiasing.
-  for (const LayoutItem& item : layout_.items()) {
-    if (item.node->kind != NodeKind::kSpinner) continue;
-    const Rect& f = item.frame;
-    needs_display_in_rect_({f.x - 1, f.y - 1, f.width + 2, f.height + 2});
-  }
+  RequestDisplay();
 }
 
 double HostingView::Progress() const {
@@ -328,10 +318,6 @@ bool HostingView::PressAccessibleElement(std::uint64_t id) {
 
 void HostingView::SetNeedsDisplayHandler(std::function<void()> handler) {
   needs_display_ = std::move(handler);
-}
-
-void HostingView::SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) {
-  needs_display_in_rect_ = std::move(handler);
 }
 
 bool HostingView::HasTimer() const { return animation_timer_ || spinner_timer_; }

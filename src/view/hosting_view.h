@@ -72,8 +72,6 @@ class HostingView final : public ContentView {
   void MouseUp(double x, double y) override;
   bool KeyDown(Key key) override;
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
-  // With this installed, a spinner's step repaints only the spinner's frame.
-  void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
   // The current tree's buttons and texts (view/accessibility.h), the focused
   // and the pressed button marked; a press runs
   // the button's action as a click would, and works whether or not a pointer
@@ -125,7 +123,6 @@ class HostingView final : public ContentView {
   RunLoop& run_loop_;
   const TextMeasurer& measurer_;
   std::function<void()> needs_display_;
-  std::function<void(Rect)> needs_display_in_rect_;
   std::function<void(Rect)> show_menu_;
 
   Size size_;

@@ -221,20 +221,6 @@ TEST_F(HostingViewTest, IdleCostsNothingAndTheSpinnerTimerLivesOnlyWhileShown) {
   EXPECT_EQ(displays_, before);
 }
 
-TEST_F(HostingViewTest, SpinnerStepRepaintsOnlyTheSpinnerWhereTheWindowCan) {
-  auto host = Host([&] {
-    return HStack(VAlign::kCenter, 10, {Spinner(Color::White()).Tag("s"), Text("Installing")});
-  });
-  std::vector<Rect> rects;
-  host->SetNeedsDisplayInRectHandler([&](Rect r) { rects.push_back(r); });
-  const int before = displays_;
-  loop_.Advance(1.0 / 12 + 1e-6);
-  EXPECT_EQ(displays_, before);
-  Rect s = *host->FrameOf("s");
-  ASSERT_EQ(rects.size(), 1u);
-  EXPECT_EQ(rects[0], (Rect{s.x - 1, s.y - 1, s.width + 2, s.height + 2}));
-}
-
 TEST_F(HostingViewTest, AnimatedChangeMovesFramesAndCrossFadesTexts) {
   bool right = false;
   std::string title = "Install";
