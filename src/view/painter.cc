@@ -11,6 +11,13 @@ namespace {
 // The plain button style's own pressed effect: the label dims while held.
 constexpr double kPressedOpacity = 0.7;
 
+// Marks in a look's hash for what is drawn on a button besides its tree: held
+// down, and the focus ring around it (followed by the ring's style).
+enum class ButtonStateMark : std::uint64_t {
+  kPressed = 0x9e55ed,
+  kFocused = 0xf0c05,
+};
+
 double CornerRadius(const Node& n, const Rect& r) {
   return n.shape == ShapeKind::kCapsule ? std::min(r.width, r.height) / 2 : n.corner_radius;
 }
@@ -44,9 +51,9 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
   if (n.kind == NodeKind::kSpinner && !with_spinners) return;
-  if (index == pressed_button) h.Int(0x9e55ed);
+  if (index == pressed_button) h.Int(static_cast<std::uint64_t>(ButtonStateMark::kPressed));
   if (index == focused_button) {
-    h.Int(0xf0c05);
+    h.Int(static_cast<std::uint64_t>(ButtonStateMark::kFocused));
     h.Color(n.focus_ring.color);
     h.Double(n.focus_ring.width);
     h.Double(n.focus_ring.outset);
