@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/environment.h"  // ImageInfo
 #include "view/color.h"
 #include "view/font.h"
 #include "view/geometry.h"
+#include "view/image_info.h"
 #include "view/node.h"  // ShapeKind, Shadow
 #include "view/text_measurer.h"
 

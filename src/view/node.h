@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"  // ImageInfo
 #include "view/color.h"
 #include "view/font.h"
 #include "view/geometry.h"
+#include "view/image_info.h"
 
 namespace zelvo::view {
 

@@ -1,5 +1,5 @@
-#ifndef ZELVO_VIEW_HOSTING_VIEW_H_
-#define ZELVO_VIEW_HOSTING_VIEW_H_
+#ifndef ZELVO_UI_HOSTING_VIEW_H_
+#define ZELVO_UI_HOSTING_VIEW_H_
 
 #include <cstdint>
 #include <functional>
@@ -153,4 +153,4 @@ class HostingView final : public ContentView {
 
 }  // namespace zelvo::view
 
-#endif  // ZELVO_VIEW_HOSTING_VIEW_H_
+#endif  // ZELVO_UI_HOSTING_VIEW_H_

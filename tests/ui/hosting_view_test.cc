@@ -1,4 +1,4 @@
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
 
 #include <gtest/gtest.h>
 
