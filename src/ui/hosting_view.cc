@@ -20,12 +20,11 @@ constexpr int kSpinnerSpokes = 12;
 bool HasVisibleSpinner(const LayoutResult& layout) {
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const LayoutItem& item = layout.items()[i];
-    if (item.node->kind != NodeKind::kSpinner) continue;
+    if (!item.node->Is<kind::Spinner>()) continue;
     if (item.frame.width <= 0 || item.frame.height <= 0) continue;
     bool hidden = false;
     for (int p = item.parent; p >= 0; p = layout.items()[p].parent) {
-      const Node& n = *layout.items()[p].node;
-      if (n.kind == NodeKind::kOpacity && n.opacity <= 0) hidden = true;
+      if (layout.items()[p].node->HidesContent()) hidden = true;
     }
     if (!hidden) return true;
   }
@@ -92,7 +91,7 @@ void HostingView::Update(const std::optional<Animation>& animation,
   if (pressed_identity_) {
     for (size_t i = 0; i < layout_.items().size(); ++i) {
       const LayoutItem& item = layout_.items()[i];
-      if (item.node->kind == NodeKind::kButton && item.identity == *pressed_identity_) {
+      if (item.node->Is<kind::Button>() && item.identity == *pressed_identity_) {
         pressed_item_ = static_cast<int>(i);
       }
     }
@@ -230,9 +229,7 @@ void HostingView::MouseUp(double x, double y) {
   // A click counts when it is released over the button it pressed.
   Hit hit = HitTest(layout_, {x, y});
   if (hit.button < 0 || layout_.items()[hit.button].identity != pressed) return;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[hit.button].node->action;
-  if (action) action();
+  RunAction(hit.button);
 }
 
 bool HostingView::KeyDown(Key key) {
@@ -242,8 +239,7 @@ bool HostingView::KeyDown(Key key) {
   if (key != Key::kReturn) return false;
   int button = DefaultActionButton(layout_);
   if (button < 0) return false;
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
@@ -288,9 +284,7 @@ bool HostingView::MoveFocus(bool forward) {
 bool HostingView::PressFocused() {
   const int button = FocusedButton();
   if (button < 0) return false;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
@@ -310,14 +304,20 @@ bool HostingView::PressAccessibleElement(std::uint64_t id) {
   EnsureBuilt();
   const int button = AccessibleButton(layout_, id);
   if (button < 0) return false;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
 void HostingView::SetNeedsDisplayHandler(std::function<void()> handler) {
   needs_display_ = std::move(handler);
+}
+
+void HostingView::RunAction(int button) {
+  const kind::Button* data = layout_.items()[button].node->As<kind::Button>();
+  if (data == nullptr || !data->action) return;
+  // The action may rebuild the tree that holds it: run a copy.
+  std::function<void()> action = data->action;
+  action();
 }
 
 bool HostingView::HasTimer() const { return animation_timer_ || spinner_timer_; }

@@ -118,6 +118,8 @@ class HostingView final : public ContentView {
   double Progress() const;
   bool MoveFocus(bool forward);
   bool PressFocused();
+  // Runs the action of the button at item `button`, as a click on it does.
+  void RunAction(int button);
 
   std::function<Node()> body_;
   RunLoop& run_loop_;

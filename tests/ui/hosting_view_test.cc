@@ -174,7 +174,7 @@ TEST_F(HostingViewTest, HandlerRunsAfterTheRebuildAndMayRebuildAgain) {
   host = Host([&] {
     return Text("label-" + language).Tag("t").OnChange(language, [&](const std::string&) {
       // The rebuilt tree is in place when the handler runs.
-      seen_in_handler = host->layout().items()[0].node->text;
+      seen_in_handler = host->layout().items()[0].node->As<kind::Text>()->text;
       ++notified;
       host->Rebuild();  // runs after this handler; does not fire it again
     });
