@@ -11,11 +11,10 @@
 namespace zelvo::view {
 namespace {
 
-// Frame rate of animations; the spinner steps one spoke per 1/12 s (a turn per
-// second), so it needs no faster timer than that.
+// Frame rate of animations; the spinner steps one spoke at a time, a turn per
+// second, so it needs no faster timer than that.
 constexpr double kAnimationFrameInterval = 1.0 / 60;
-constexpr double kSpinnerStepInterval = 1.0 / 12;
-constexpr int kSpinnerSpokes = 12;
+constexpr double kSpinnerStepInterval = 1.0 / kSpinnerSpokes;
 
 bool HasVisibleSpinner(const LayoutResult& layout) {
   for (size_t i = 0; i < layout.items().size(); ++i) {

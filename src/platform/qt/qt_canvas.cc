@@ -35,8 +35,6 @@ constexpr int kShadowReduction = 2;
 // interpolation, it stays as close to the exact Gaussian as one computed at
 // full size (within 3 % of full scale; gaussian_blur_test).
 constexpr double kCoarseShadowSigma = 4;
-// The spinner: 12 spokes on the small control size's 16-pt square.
-constexpr int kSpokes = 12;
 
 // What a key of the drawing cache stands for: the first value of its hash, so
 // that keys of different kinds of picture never meet.
@@ -273,13 +271,13 @@ void QtCanvas::DrawSpinner(const Rect& frame, const Color& tint, int step) {
   QPen pen;
   pen.setWidthF(size * 0.105);
   pen.setCapStyle(Qt::RoundCap);
-  for (int i = 0; i < kSpokes; ++i) {
+  for (int i = 0; i < kSpinnerSpokes; ++i) {
     // Spokes behind the leading one fade, the last to a quarter.
-    const int behind = ((step - i) % kSpokes + kSpokes) % kSpokes;
-    const double strength = std::max(0.25, 1.0 - behind * (0.8 / (kSpokes - 1)));
+    const int behind = ((step - i) % kSpinnerSpokes + kSpinnerSpokes) % kSpinnerSpokes;
+    const double strength = std::max(0.25, 1.0 - behind * (0.8 / (kSpinnerSpokes - 1)));
     pen.setColor(ToQColor(tint.Opacity(strength)));
     painter_->setPen(pen);
-    const double angle = i * (2 * M_PI / kSpokes);  // clockwise from 12 o'clock
+    const double angle = i * (2 * M_PI / kSpinnerSpokes);  // clockwise from 12 o'clock
     const QPointF dir(std::sin(angle), -std::cos(angle));
     painter_->drawLine(c + dir * inner, c + dir * outer);
   }
