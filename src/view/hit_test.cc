@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <variant>
 
 namespace zelvo::view {
@@ -56,19 +57,11 @@ bool DrawsAt(const LayoutItem& item, Point p) {
                         [&](const kind::Image&) { return in_frame(); },
                         [&](const kind::Spinner&) { return in_frame(); },
                         // Stacks, spacers and wrappers draw nothing of their own.
-                        [](const kind::Empty&) { return false; },
-                        [](const kind::VStack&) { return false; },
-                        [](const kind::HStack&) { return false; },
-                        [](const kind::ZStack&) { return false; },
-                        [](const kind::Spacer&) { return false; },
-                        [](const kind::Button&) { return false; },
-                        [](const kind::Padding&) { return false; },
-                        [](const kind::Frame&) { return false; },
-                        [](const kind::FlexibleFrame&) { return false; },
-                        [](const kind::Background&) { return false; },
-                        [](const kind::Overlay&) { return false; },
-                        [](const kind::Shadow&) { return false; },
-                        [](const kind::Opacity&) { return false; },
+                        [](const auto& k) {
+                          static_assert(!DrawsItself<std::decay_t<decltype(k)>>,
+                                        "a kind that draws itself needs a case");
+                          return false;
+                        },
                     },
                     item.node->data);
 }

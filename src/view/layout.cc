@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 
@@ -444,14 +445,13 @@ void Engine::Place(const Node& n, Rect frame, int parent, std::uint64_t identity
                    Size c = SizeOf(*n.children[0], FlexibleFrameChildProposal(k.bounds, here));
                    place_child(0, Aligned(c, frame, k.bounds.alignment));
                  },
-                 // Leaves: nothing inside to place.
+                 // Nothing inside to place.
                  [](const kind::Empty&) {},
                  [](const kind::Spacer&) {},
-                 [](const kind::Text&) {},
-                 [](const kind::Symbol&) {},
-                 [](const kind::Image&) {},
-                 [](const kind::Spinner&) {},
-                 [](const kind::Shape&) {},
+                 [](const auto& k) {
+                   static_assert(DrawsItself<std::decay_t<decltype(k)>>,
+                                 "a kind that holds children places them here");
+                 },
              },
              n.data);
 }

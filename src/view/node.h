@@ -75,8 +75,10 @@ using ChangeHandler = std::function<void(const std::string& new_value)>;
 
 // The kinds of node, each with what it alone holds. A node's kind is the one
 // alternative its NodeData holds; the builders of view.h and the modifiers
-// below make them. Layout, hit testing, accessibility and painting visit the
-// kind (std::visit), so a kind left out of one of them does not compile.
+// below make them. Layout, hit testing and painting visit the kind
+// (std::visit with Overloaded): layout has a case for every kind, and the
+// others a case for every kind that draws itself (kDrawsItself), so that a new
+// kind left out where it must be handled does not compile.
 namespace kind {
 
 struct Empty {};
@@ -95,21 +97,27 @@ struct Spacer {
   double min_length = 0;
 };
 struct Text {
+  static constexpr bool kDrawsItself = true;
   std::string text;
   view::Font font;
 };
 struct Symbol {
+  static constexpr bool kDrawsItself = true;
   std::string name;
   view::Font font;
   Size box{1.2, 1.2};  // the box its art fills, in ems
 };
 struct Image {
+  static constexpr bool kDrawsItself = true;
   ImageInfo image;
   double corner_radius = 0;  // of its clip
 };
 // Drawn in the foreground colour in force.
-struct Spinner {};
+struct Spinner {
+  static constexpr bool kDrawsItself = true;
+};
 struct Shape {
+  static constexpr bool kDrawsItself = true;
   ShapeKind shape = ShapeKind::kRectangle;
   double corner_radius = 0;
   std::optional<view::Fill> fill;
@@ -149,6 +157,12 @@ struct Opacity {
 };
 
 }  // namespace kind
+
+// A kind that draws something of its own (a leaf: it holds no children).
+template <typename K>
+concept DrawsItself = requires {
+  requires K::kDrawsItself;
+};
 
 // The alternatives' order is part of a node's structural identity (the index
 // is hashed), so new kinds go at the end.

@@ -1,6 +1,7 @@
 #include "view/painter.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 
@@ -34,9 +35,14 @@ double CornerRadius(const kind::Shape& n, const Rect& r) {
 
 // Whether the node draws something of its own (and has no children).
 bool IsLeaf(const Node& n) {
-  return n.Is<kind::Shape>() || n.Is<kind::Text>() || n.Is<kind::Symbol>() || n.Is<kind::Image>() ||
-         n.Is<kind::Spinner>();
+  return std::visit([](const auto& k) { return DrawsItself<std::decay_t<decltype(k)>>; }, n.data);
 }
+
+// The case of a visit for every kind that does not draw itself: nothing. A
+// kind that draws itself has a case of its own, or this fails to compile.
+constexpr auto kNothingOfItsOwn = [](const auto& k) {
+  static_assert(!DrawsItself<std::decay_t<decltype(k)>>, "a kind that draws itself needs a case");
+};
 
 Rect Union(const Rect& a, const Rect& b) {
   if (a.width <= 0 && a.height <= 0) return b;
@@ -115,18 +121,8 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
                    h.Double(k.shadow.x);
                    h.Double(k.shadow.y);
                  },
-                 // Their look is their children's and their frames.
-                 [](const kind::Empty&) {},
-                 [](const kind::VStack&) {},
-                 [](const kind::HStack&) {},
-                 [](const kind::ZStack&) {},
-                 [](const kind::Spacer&) {},
-                 [](const kind::Button&) {},
-                 [](const kind::Padding&) {},
-                 [](const kind::Frame&) {},
-                 [](const kind::FlexibleFrame&) {},
-                 [](const kind::Background&) {},
-                 [](const kind::Overlay&) {},
+                 // The look of the rest is their children's and their frames.
+                 kNothingOfItsOwn,
              },
              n.data);
   h.Int(static_cast<long long>(item.children.size()));
@@ -368,21 +364,8 @@ void Walk::Item(int old_index, int new_index, Canvas& canvas) const {
             }
             if (new_index == focused_ && !silhouette_ && Drawn(new_index)) FocusRing(b, canvas);
           },
-          [&](const kind::Empty&) { own_then_children(); },
-          [&](const kind::VStack&) { own_then_children(); },
-          [&](const kind::HStack&) { own_then_children(); },
-          [&](const kind::ZStack&) { own_then_children(); },
-          [&](const kind::Spacer&) { own_then_children(); },
-          [&](const kind::Text&) { own_then_children(); },
-          [&](const kind::Symbol&) { own_then_children(); },
-          [&](const kind::Image&) { own_then_children(); },
-          [&](const kind::Spinner&) { own_then_children(); },
-          [&](const kind::Shape&) { own_then_children(); },
-          [&](const kind::Padding&) { own_then_children(); },
-          [&](const kind::Frame&) { own_then_children(); },
-          [&](const kind::FlexibleFrame&) { own_then_children(); },
-          [&](const kind::Background&) { own_then_children(); },
-          [&](const kind::Overlay&) { own_then_children(); },
+          // The rest: their own drawing, if any, under their children.
+          [&](const auto&) { own_then_children(); },
       },
       b.node->data);
 }
@@ -465,20 +448,7 @@ void Walk::Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const 
                                         options_.spinner_step);
                    }
                  },
-                 // Nothing of their own to draw.
-                 [](const kind::Empty&) {},
-                 [](const kind::VStack&) {},
-                 [](const kind::HStack&) {},
-                 [](const kind::ZStack&) {},
-                 [](const kind::Spacer&) {},
-                 [](const kind::Button&) {},
-                 [](const kind::Padding&) {},
-                 [](const kind::Frame&) {},
-                 [](const kind::FlexibleFrame&) {},
-                 [](const kind::Background&) {},
-                 [](const kind::Overlay&) {},
-                 [](const kind::Shadow&) {},
-                 [](const kind::Opacity&) {},
+                 kNothingOfItsOwn,
              },
              b.node->data);
 }
