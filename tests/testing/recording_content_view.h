@@ -54,19 +54,12 @@ class RecordingContentView final : public ContentView {
     return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
   }
   static std::string KeyName(Key key) {
-    switch (key) {
-      case Key::kReturn:
-        return "return";
-      case Key::kEscape:
-        return "escape";
-      case Key::kTab:
-        return "tab";
-      case Key::kBacktab:
-        return "backtab";
-      case Key::kSpace:
-        return "space";
-      case Key::kOther:
-        return "other";
+    static constexpr std::pair<Key, const char*> kNames[] = {
+        {Key::kReturn, "return"},   {Key::kEscape, "escape"}, {Key::kTab, "tab"},
+        {Key::kBacktab, "backtab"}, {Key::kSpace, "space"},
+    };
+    for (const auto& [named, name] : kNames) {
+      if (named == key) return name;
     }
     return "other";
   }
