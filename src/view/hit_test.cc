@@ -38,32 +38,32 @@ double OutlineDistance(const Rect& r, double radius, Point p) {
 
 bool DrawsAt(const LayoutItem& item, Point p) {
   auto in_frame = [&] { return InRect(item.frame, p); };
-  return std::visit(Overloaded{
-                        [&](const kind::Shape& n) {
-                          if (!InRect({item.frame.x - 1, item.frame.y - 1, item.frame.width + 2,
-                                       item.frame.height + 2},
-                                      p)) {
-                            return false;
-                          }
-                          double d = OutlineDistance(item.frame, Radius(n, item.frame), p);
-                          if (n.fill && !n.fill->IsClear() && d <= 0) return true;
-                          // A border alone takes clicks on its line only, so a card's border does
-                          // not hide the card's content.
-                          return n.stroke && n.stroke->color.alpha > 0 &&
-                                 std::fabs(d) <= n.stroke->width / 2;
-                        },
-                        [&](const kind::Text&) { return in_frame(); },
-                        [&](const kind::Symbol&) { return in_frame(); },
-                        [&](const kind::Image&) { return in_frame(); },
-                        [&](const kind::Spinner&) { return in_frame(); },
-                        // Stacks, spacers and wrappers draw nothing of their own.
-                        [](const auto& k) {
-                          static_assert(!DrawsItself<std::decay_t<decltype(k)>>,
-                                        "a kind that draws itself needs a case");
-                          return false;
-                        },
-                    },
-                    item.node->data);
+  return VisitKind(Overloaded{
+                       [&](const kind::Shape& n) {
+                         if (!InRect({item.frame.x - 1, item.frame.y - 1, item.frame.width + 2,
+                                      item.frame.height + 2},
+                                     p)) {
+                           return false;
+                         }
+                         double d = OutlineDistance(item.frame, Radius(n, item.frame), p);
+                         if (n.fill && !n.fill->IsClear() && d <= 0) return true;
+                         // A border alone takes clicks on its line only, so a card's border does
+                         // not hide the card's content.
+                         return n.stroke && n.stroke->color.alpha > 0 &&
+                                std::fabs(d) <= n.stroke->width / 2;
+                       },
+                       [&](const kind::Text&) { return in_frame(); },
+                       [&](const kind::Symbol&) { return in_frame(); },
+                       [&](const kind::Image&) { return in_frame(); },
+                       [&](const kind::Spinner&) { return in_frame(); },
+                       // Stacks, spacers and wrappers draw nothing of their own.
+                       [](const auto& k) {
+                         static_assert(!DrawsItself<std::decay_t<decltype(k)>>,
+                                       "a kind that draws itself needs a case");
+                         return false;
+                       },
+                   },
+                   item.node->data);
 }
 
 // The topmost drawn item under `p` within the subtree of `index`, or -1.

@@ -266,7 +266,7 @@ Size Engine::FlexibleFrameSize(const Node& n, const FlexibleFrame& b, const Prop
 Size Engine::Compute(const Node& n, const Proposal& p) {
   // What wraps one child takes its size.
   auto wrapped = [&] { return SizeOf(*n.children[0], p); };
-  return std::visit(
+  return VisitKind(
       Overloaded{
           [](const kind::Empty&) { return Size{}; },
           [&](const kind::VStack& k) { return PlanStack(n, true, k.spacing, p).size; },
@@ -397,63 +397,63 @@ void Engine::Place(const Node& n, Rect frame, int parent, std::uint64_t identity
     return Aligned(SizeOf(*n.children[1], here), frame, alignment);
   };
 
-  std::visit(Overloaded{
-                 [&](const kind::VStack& k) {
-                   PlaceStack(
-                       n, frame, true, k.spacing,
-                       [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
-                 },
-                 [&](const kind::HStack& k) {
-                   PlaceStack(
-                       n, frame, false, k.spacing,
-                       [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
-                 },
-                 [&](const kind::ZStack& k) {
-                   std::vector<size_t> order;
-                   for (size_t i = 0; i < n.children.size(); ++i) {
-                     if (!n.children[i]->Is<kind::Empty>()) order.push_back(i);
-                   }
-                   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                     return n.children[a]->z_index < n.children[b]->z_index;
-                   });
-                   for (size_t i : order) {
-                     place_child(i, Aligned(SizeOf(*n.children[i], here), frame, k.alignment));
-                   }
-                 },
-                 [&](const kind::Button&) { place_child(0, frame); },
-                 [&](const kind::Shadow&) { place_child(0, frame); },
-                 [&](const kind::Opacity&) { place_child(0, frame); },
-                 [&](const kind::Background& k) {
-                   place_child(1, decoration(k.alignment));
-                   place_child(0, frame);
-                 },
-                 [&](const kind::Overlay& k) {
-                   place_child(0, frame);
-                   place_child(1, decoration(k.alignment));
-                 },
-                 [&](const kind::Padding& k) {
-                   const EdgeInsets& e = k.insets;
-                   place_child(0, {frame.x + e.leading, frame.y + e.top,
-                                   std::max(0.0, frame.width - e.leading - e.trailing),
-                                   std::max(0.0, frame.height - e.top - e.bottom)});
-                 },
-                 [&](const kind::Frame& k) {
-                   // A fixed axis is the frame's own length, an open one what the frame got.
-                   place_child(0, Aligned(SizeOf(*n.children[0], here), frame, k.alignment));
-                 },
-                 [&](const kind::FlexibleFrame& k) {
-                   Size c = SizeOf(*n.children[0], FlexibleFrameChildProposal(k.bounds, here));
-                   place_child(0, Aligned(c, frame, k.bounds.alignment));
-                 },
-                 // Nothing inside to place.
-                 [](const kind::Empty&) {},
-                 [](const kind::Spacer&) {},
-                 [](const auto& k) {
-                   static_assert(DrawsItself<std::decay_t<decltype(k)>>,
-                                 "a kind that holds children places them here");
-                 },
-             },
-             n.data);
+  VisitKind(Overloaded{
+                [&](const kind::VStack& k) {
+                  PlaceStack(
+                      n, frame, true, k.spacing,
+                      [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
+                },
+                [&](const kind::HStack& k) {
+                  PlaceStack(
+                      n, frame, false, k.spacing,
+                      [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
+                },
+                [&](const kind::ZStack& k) {
+                  std::vector<size_t> order;
+                  for (size_t i = 0; i < n.children.size(); ++i) {
+                    if (!n.children[i]->Is<kind::Empty>()) order.push_back(i);
+                  }
+                  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                    return n.children[a]->z_index < n.children[b]->z_index;
+                  });
+                  for (size_t i : order) {
+                    place_child(i, Aligned(SizeOf(*n.children[i], here), frame, k.alignment));
+                  }
+                },
+                [&](const kind::Button&) { place_child(0, frame); },
+                [&](const kind::Shadow&) { place_child(0, frame); },
+                [&](const kind::Opacity&) { place_child(0, frame); },
+                [&](const kind::Background& k) {
+                  place_child(1, decoration(k.alignment));
+                  place_child(0, frame);
+                },
+                [&](const kind::Overlay& k) {
+                  place_child(0, frame);
+                  place_child(1, decoration(k.alignment));
+                },
+                [&](const kind::Padding& k) {
+                  const EdgeInsets& e = k.insets;
+                  place_child(0, {frame.x + e.leading, frame.y + e.top,
+                                  std::max(0.0, frame.width - e.leading - e.trailing),
+                                  std::max(0.0, frame.height - e.top - e.bottom)});
+                },
+                [&](const kind::Frame& k) {
+                  // A fixed axis is the frame's own length, an open one what the frame got.
+                  place_child(0, Aligned(SizeOf(*n.children[0], here), frame, k.alignment));
+                },
+                [&](const kind::FlexibleFrame& k) {
+                  Size c = SizeOf(*n.children[0], FlexibleFrameChildProposal(k.bounds, here));
+                  place_child(0, Aligned(c, frame, k.bounds.alignment));
+                },
+                // Nothing inside to place.
+                [](const kind::Empty&) {},
+                [](const kind::Spacer&) {},
+                [](const auto& k) {
+                  static_assert(DrawsItself<std::decay_t<decltype(k)>>,
+                                "a kind that holds children places them here");
+                },
+            },
+            n.data);
 }
 
 }  // namespace

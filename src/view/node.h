@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -76,7 +78,7 @@ using ChangeHandler = std::function<void(const std::string& new_value)>;
 // The kinds of node, each with what it alone holds. A node's kind is the one
 // alternative its NodeData holds; the builders of view.h and the modifiers
 // below make them. Layout, hit testing and painting visit the kind
-// (std::visit with Overloaded): layout has a case for every kind, and the
+// (VisitKind with Overloaded): layout has a case for every kind, and the
 // others a case for every kind that draws itself (kDrawsItself), so that a new
 // kind left out where it must be handled does not compile.
 namespace kind {
@@ -171,8 +173,27 @@ using NodeData = std::variant<kind::Empty, kind::VStack, kind::HStack, kind::ZSt
                               kind::Button, kind::Padding, kind::Frame, kind::FlexibleFrame,
                               kind::Background, kind::Overlay, kind::Shadow, kind::Opacity>;
 
+// std::visit(f, data) for a node's kind, as one chain of comparisons that the
+// compiler inlines and turns into a jump (the standard library's visit calls
+// through a table of function pointers for a variant this long). `f` returns
+// void or a default-constructible value for every kind.
+template <typename F>
+decltype(auto) VisitKind(F&& f, const NodeData& data) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    using Result = decltype(f(*std::get_if<0>(&data)));
+    if constexpr (std::is_void_v<Result>) {
+      (void)((data.index() == I && (f(*std::get_if<I>(&data)), true)) || ...);
+    } else {
+      Result result{};
+      (void)((data.index() == I && ((result = f(*std::get_if<I>(&data))), true)) || ...);
+      return result;
+    }
+  }
+  (std::make_index_sequence<std::variant_size_v<NodeData>>());
+}
+
 // Overloaded{[](const kind::Text&) {...}, [](const auto&) {...}}: one callable
-// per kind for std::visit.
+// per kind for VisitKind.
 template <typename... Fs>
 struct Overloaded : Fs... {
   using Fs::operator()...;

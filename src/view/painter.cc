@@ -35,7 +35,7 @@ double CornerRadius(const kind::Shape& n, const Rect& r) {
 
 // Whether the node draws something of its own (and has no children).
 bool IsLeaf(const Node& n) {
-  return std::visit([](const auto& k) { return DrawsItself<std::decay_t<decltype(k)>>; }, n.data);
+  return VisitKind([](const auto& k) { return DrawsItself<std::decay_t<decltype(k)>>; }, n.data);
 }
 
 // The case of a visit for every kind that does not draw itself: nothing. A
@@ -89,42 +89,42 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
     h.Int(static_cast<int>(f.design));
     h.Double(f.kerning);
   };
-  std::visit(Overloaded{
-                 [&](const kind::Shape& k) {
-                   h.Int(static_cast<int>(k.shape));
-                   h.Double(k.corner_radius);
-                   if (k.fill) h.Fill(*k.fill);
-                   if (k.stroke) {
-                     h.Color(k.stroke->color);
-                     h.Double(k.stroke->width);
-                   }
-                 },
-                 [&](const kind::Text& k) {
-                   h.String(k.text);
-                   font(k.font);
-                   h.Color(item.foreground);
-                 },
-                 [&](const kind::Symbol& k) {
-                   h.String(k.name);
-                   font(k.font);
-                   h.Color(item.foreground);
-                 },
-                 [&](const kind::Image& k) {
-                   h.String(k.image.name);
-                   h.Double(k.corner_radius);
-                 },
-                 [&](const kind::Spinner&) { h.Color(item.foreground); },
-                 [&](const kind::Opacity& k) { h.Double(k.opacity); },
-                 [&](const kind::Shadow& k) {
-                   h.Color(k.shadow.color);
-                   h.Double(k.shadow.radius);
-                   h.Double(k.shadow.x);
-                   h.Double(k.shadow.y);
-                 },
-                 // The look of the rest is their children's and their frames.
-                 kNothingOfItsOwn,
-             },
-             n.data);
+  VisitKind(Overloaded{
+                [&](const kind::Shape& k) {
+                  h.Int(static_cast<int>(k.shape));
+                  h.Double(k.corner_radius);
+                  if (k.fill) h.Fill(*k.fill);
+                  if (k.stroke) {
+                    h.Color(k.stroke->color);
+                    h.Double(k.stroke->width);
+                  }
+                },
+                [&](const kind::Text& k) {
+                  h.String(k.text);
+                  font(k.font);
+                  h.Color(item.foreground);
+                },
+                [&](const kind::Symbol& k) {
+                  h.String(k.name);
+                  font(k.font);
+                  h.Color(item.foreground);
+                },
+                [&](const kind::Image& k) {
+                  h.String(k.image.name);
+                  h.Double(k.corner_radius);
+                },
+                [&](const kind::Spinner&) { h.Color(item.foreground); },
+                [&](const kind::Opacity& k) { h.Double(k.opacity); },
+                [&](const kind::Shadow& k) {
+                  h.Color(k.shadow.color);
+                  h.Double(k.shadow.radius);
+                  h.Double(k.shadow.x);
+                  h.Double(k.shadow.y);
+                },
+                // The look of the rest is their children's and their frames.
+                kNothingOfItsOwn,
+            },
+            n.data);
   h.Int(static_cast<long long>(item.children.size()));
   for (int child : item.children) {
     HashSubtree(layout, child, origin, h, with_spinners, pressed_button, focused_button);
@@ -345,29 +345,29 @@ void Walk::Item(int old_index, int new_index, Canvas& canvas) const {
     if (Drawn(new_index)) Leaf(a, b, canvas);
     Children(old_index, new_index, canvas);
   };
-  std::visit(
-      Overloaded{
-          [&](const kind::Opacity& k) {
-            const double opacity = Between(DataOf<kind::Opacity>(*a.node).opacity, k.opacity);
-            if (opacity <= 0) return;
-            Faded(canvas, opacity, [&] { Children(old_index, new_index, canvas); });
-          },
-          [&](const kind::Shadow&) {
-            if (Drawn(new_index)) Shadow(old_index, new_index, canvas);
-            Children(old_index, new_index, canvas);
-          },
-          [&](const kind::Button&) {
-            if (new_index == pressed_) {
-              Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
-            } else {
-              Children(old_index, new_index, canvas);
-            }
-            if (new_index == focused_ && !silhouette_ && Drawn(new_index)) FocusRing(b, canvas);
-          },
-          // The rest: their own drawing, if any, under their children.
-          [&](const auto&) { own_then_children(); },
-      },
-      b.node->data);
+  VisitKind(Overloaded{
+                [&](const kind::Opacity& k) {
+                  const double opacity = Between(DataOf<kind::Opacity>(*a.node).opacity, k.opacity);
+                  if (opacity <= 0) return;
+                  Faded(canvas, opacity, [&] { Children(old_index, new_index, canvas); });
+                },
+                [&](const kind::Shadow&) {
+                  if (Drawn(new_index)) Shadow(old_index, new_index, canvas);
+                  Children(old_index, new_index, canvas);
+                },
+                [&](const kind::Button&) {
+                  if (new_index == pressed_) {
+                    Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
+                  } else {
+                    Children(old_index, new_index, canvas);
+                  }
+                  if (new_index == focused_ && !silhouette_ && Drawn(new_index))
+                    FocusRing(b, canvas);
+                },
+                // The rest: their own drawing, if any, under their children.
+                [&](const auto&) { own_then_children(); },
+            },
+            b.node->data);
 }
 
 void Walk::Children(int old_index, int new_index, Canvas& canvas) const {
@@ -429,28 +429,28 @@ void Walk::Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const 
           [&] { content(b, b.foreground, new_radius); });
     }
   };
-  std::visit(Overloaded{
-                 [&](const kind::Shape&) { Shape(a, b, frame, canvas); },
-                 [&](const kind::Text& k) {
-                   const kind::Text& old = DataOf<kind::Text>(*a.node);
-                   content_between(old.text == k.text && old.font == k.font, 0, 0);
-                 },
-                 [&](const kind::Symbol& k) {
-                   content_between(DataOf<kind::Symbol>(*a.node).name == k.name, 0, 0);
-                 },
-                 [&](const kind::Image& k) {
-                   const kind::Image& old = DataOf<kind::Image>(*a.node);
-                   content_between(old.image == k.image, old.corner_radius, k.corner_radius);
-                 },
-                 [&](const kind::Spinner&) {
-                   if (!silhouette_) {
-                     canvas.DrawSpinner(frame, Between(a.foreground, b.foreground),
-                                        options_.spinner_step);
-                   }
-                 },
-                 kNothingOfItsOwn,
-             },
-             b.node->data);
+  VisitKind(Overloaded{
+                [&](const kind::Shape&) { Shape(a, b, frame, canvas); },
+                [&](const kind::Text& k) {
+                  const kind::Text& old = DataOf<kind::Text>(*a.node);
+                  content_between(old.text == k.text && old.font == k.font, 0, 0);
+                },
+                [&](const kind::Symbol& k) {
+                  content_between(DataOf<kind::Symbol>(*a.node).name == k.name, 0, 0);
+                },
+                [&](const kind::Image& k) {
+                  const kind::Image& old = DataOf<kind::Image>(*a.node);
+                  content_between(old.image == k.image, old.corner_radius, k.corner_radius);
+                },
+                [&](const kind::Spinner&) {
+                  if (!silhouette_) {
+                    canvas.DrawSpinner(frame, Between(a.foreground, b.foreground),
+                                       options_.spinner_step);
+                  }
+                },
+                kNothingOfItsOwn,
+            },
+            b.node->data);
 }
 
 void Walk::Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame,
