@@ -42,7 +42,7 @@ namespace zelvo::view {
 //
 // Idle costs nothing: the view asks for a repaint only when its look changes,
 // and holds a timer only while an animation runs (~60 frames per second) or a
-// spinner is shown (one step per 1/12 s).
+// spinner is shown (a spoke per step, a turn per second).
 //
 // `body` is first called when the view is first needed (its first frame size,
 // draw, event or rebuild), not in the constructor, so an owner may construct
