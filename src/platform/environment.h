@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "view/image_info.h"
+
 namespace zelvo {
 
 // What the installer reads about its user. Any thread may call it.
@@ -18,14 +20,7 @@ class Environment {
   virtual std::string HomeDirectory() const = 0;
 };
 
-// A named image resource of the application: enough to lay it out; the painter
-// finds the pixels by name.
-struct ImageInfo {
-  std::string name;
-  double width = 0;
-  double height = 0;
-  bool operator==(const ImageInfo&) const = default;
-};
+using view::ImageInfo;
 
 // Looks up the application's image resources by name. Main thread only.
 class ImageLibrary {

@@ -7,24 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "view/accessible_element.h"
+#include "view/geometry.h"
+
 namespace zelvo {
 namespace view {
 class Canvas;
 }
 
-struct Size {
-  double width = 0;
-  double height = 0;
-  bool operator==(const Size&) const = default;
-};
-
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  bool operator==(const Rect&) const = default;
-};
+// A window measures and draws in the view kit's terms.
+using view::AccessibleElement;
+using view::Rect;
+using view::Size;
 
 // Height of the title-bar strip that the content runs under. The content's
 // safe area starts below it.
@@ -47,31 +41,7 @@ struct WindowSpec {
 // Keys the window hands to its content. kBacktab is Shift+Tab.
 enum class Key { kReturn, kEscape, kTab, kBacktab, kSpace, kOther };
 
-// One element of a window's content as assistive technology (screen readers,
-// AT-SPI tools) sees it.
-struct AccessibleElement {
-  // kRadioButton: a button that is one of a set of choices.
-  enum class Role { kButton, kRadioButton, kStaticText };
-  Role role = Role::kStaticText;
-  // What is read out: the text, or the texts inside a button joined by spaces.
-  std::string name;
-  Rect frame;  // points from the content's top-left
-  // Names the element while it stands at the same place of the content; a
-  // press is addressed by it.
-  std::uint64_t id = 0;
-  // A button at work: it cannot be pressed until it is no longer busy.
-  bool busy = false;
-  // A radio button: whether it is the chosen one.
-  bool selected = false;
-  // A button or radio button: whether it has the keyboard focus (buttons that
-  // are not busy can take it).
-  bool focused = false;
-  // A button held down by the pointer.
-  bool pressed = false;
-  bool operator==(const AccessibleElement&) const = default;
-};
-
-// What a window shows: implemented by the view kit's hosting view. The window
+// What a window shows: implemented by HostingView (ui/hosting_view.h). The window
 // calls it on the main thread; coordinates are points from the content's top-left.
 class ContentView {
  public:
@@ -89,11 +59,6 @@ class ContentView {
   virtual bool KeyDown(Key key) = 0;
   // The window installs this; the content calls it when it must be drawn again.
   virtual void SetNeedsDisplayHandler(std::function<void()> handler) = 0;
-  // Optional: a window that can repaint part of itself installs this too; the
-  // content then calls it (instead of the handler above) when only a rectangle
-  // changed, in points from the content's top-left (the spinner turning). A
-  // content that does not use it ignores it.
-  virtual void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) { (void)handler; }
   // Optional: a window whose menu has no place outside it (no menu bar)
   // installs this; the content calls it to open that menu under `anchor`
   // (points from the content's top-left), from a control of its own. A content

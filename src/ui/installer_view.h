@@ -14,7 +14,7 @@
 #include "platform/weak_anchor.h"
 #include "view/animation.h"
 #include "view/color.h"
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
 #include "view/node.h"
 #include "view/text_measurer.h"
 

@@ -11,7 +11,7 @@ bool Shown(const LayoutResult& layout, int index) {
   if (!(item.frame.width > 0) || !(item.frame.height > 0)) return false;
   for (int i = index; i >= 0; i = layout.items()[i].parent) {
     const Node& n = *layout.items()[i].node;
-    if (n.kind == NodeKind::kOpacity && n.opacity <= 0) return false;
+    if (n.HidesContent()) return false;
     if (n.accessibility.hidden) return false;
   }
   return true;
@@ -22,9 +22,7 @@ bool HasVisibleCharacter(const std::string& text) {
 }
 
 // Whether the node is read as one element that takes in the texts inside it.
-bool IsControl(const Node& node) {
-  return node.kind == NodeKind::kButton || node.accessibility.busy;
-}
+bool IsControl(const Node& node) { return node.Is<kind::Button>() || node.accessibility.busy; }
 
 // The nearest enclosing control of `index` (itself excluded), or -1.
 int EnclosingControl(const LayoutResult& layout, int index) {
@@ -62,13 +60,14 @@ std::vector<AccessibleElement> AccessibleElements(const LayoutResult& layout) {
       elements.push_back(ControlElement(item));
       continue;
     }
-    if (item.node->kind != NodeKind::kText || !HasVisibleCharacter(item.node->text)) continue;
+    const kind::Text* text_node = item.node->As<kind::Text>();
+    if (text_node == nullptr || !HasVisibleCharacter(text_node->text)) continue;
     if (!Shown(layout, index)) continue;
     const int control = EnclosingControl(layout, index);
     if (control < 0) {
       AccessibleElement text;
       text.role = AccessibleElement::Role::kStaticText;
-      text.name = item.node->accessibility.label.value_or(item.node->text);
+      text.name = item.node->accessibility.label.value_or(text_node->text);
       text.frame = item.frame;
       text.id = AccessibleId(item);
       elements.push_back(std::move(text));
@@ -76,7 +75,7 @@ std::vector<AccessibleElement> AccessibleElements(const LayoutResult& layout) {
                !layout.items()[control].node->accessibility.label.has_value()) {
       std::string& name = elements[element_of[control]].name;
       if (!name.empty()) name += ' ';
-      name += item.node->text;
+      name += text_node->text;
     }
   }
   return elements;
@@ -91,7 +90,7 @@ std::uint64_t AccessibleId(const LayoutItem& item) {
 int AccessibleButton(const LayoutResult& layout, std::uint64_t id) {
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const LayoutItem& item = layout.items()[i];
-    if (item.node->kind == NodeKind::kButton && !item.node->accessibility.busy &&
+    if (item.node->Is<kind::Button>() && !item.node->accessibility.busy &&
         AccessibleId(item) == id && Shown(layout, static_cast<int>(i))) {
       return static_cast<int>(i);
     }

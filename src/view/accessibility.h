@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window.h"  // AccessibleElement
+#include "view/accessible_element.h"
 #include "view/layout.h"
 
 namespace zelvo::view {

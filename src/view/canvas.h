@@ -5,14 +5,17 @@
 #include <functional>
 #include <string>
 
-#include "platform/environment.h"  // ImageInfo
 #include "view/color.h"
 #include "view/font.h"
 #include "view/geometry.h"
+#include "view/image_info.h"
 #include "view/node.h"  // ShapeKind, Shadow
 #include "view/text_measurer.h"
 
 namespace zelvo::view {
+
+// The spokes of the small indeterminate spinner.
+inline constexpr int kSpinnerSpokes = 12;
 
 // A shape placed in a rectangle. Rounded rectangles and capsules have
 // continuous corners (a smoothed curve that blends into the edges, not a
@@ -45,8 +48,8 @@ class Canvas {
   // The named image scaled to `frame` (the layout has already fitted its aspect
   // ratio), at high quality, clipped to a rounded rectangle of `corner_radius`.
   virtual void DrawImage(const ImageInfo& image, const Rect& frame, double corner_radius) = 0;
-  // The small indeterminate spinner: 12 spokes; spoke `step` (0...11, clockwise
-  // from 12 o'clock) is the strongest and the ones behind it fade.
+  // The small indeterminate spinner: kSpinnerSpokes spokes; spoke `step` (from
+  // 0 at 12 o'clock, clockwise) is the strongest and the ones behind it fade.
   virtual void DrawSpinner(const Rect& frame, const Color& tint, int step) = 0;
 
   // Everything drawn until the matching PopOpacity has its alpha multiplied by

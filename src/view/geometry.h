@@ -3,14 +3,23 @@
 
 #include <limits>
 
-#include "platform/window.h"  // zelvo::Size, zelvo::Rect
-
 namespace zelvo::view {
 
 // Every measure of the kit is in points; one point is one device-independent
 // pixel. y grows downwards; frames are measured from the root's top-left corner.
-using zelvo::Rect;
-using zelvo::Size;
+struct Size {
+  double width = 0;
+  double height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const Rect&) const = default;
+};
 
 // "Take everything offered": `.Frame(FlexibleFrame{.max_width = kInfinity})`.
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace zelvo::view {
 namespace {
@@ -10,7 +12,7 @@ bool InRect(const Rect& r, Point p) {
   return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
 }
 
-double Radius(const Node& n, const Rect& r) {
+double Radius(const kind::Shape& n, const Rect& r) {
   double half = std::min(r.width, r.height) / 2;
   switch (n.shape) {
     case ShapeKind::kRectangle:
@@ -35,39 +37,46 @@ double OutlineDistance(const Rect& r, double radius, Point p) {
 }
 
 bool DrawsAt(const LayoutItem& item, Point p) {
-  const Node& n = *item.node;
-  switch (n.kind) {
-    case NodeKind::kShape: {
-      if (!InRect({item.frame.x - 1, item.frame.y - 1, item.frame.width + 2, item.frame.height + 2},
-                  p)) {
-        return false;
-      }
-      double d = OutlineDistance(item.frame, Radius(n, item.frame), p);
-      if (n.fill && !n.fill->IsClear() && d <= 0) return true;
-      // A border alone takes clicks on its line only, so a card's border does
-      // not hide the card's content.
-      return n.stroke && n.stroke->color.alpha > 0 && std::fabs(d) <= n.stroke->width / 2;
-    }
-    case NodeKind::kText:
-    case NodeKind::kSymbol:
-    case NodeKind::kImage:
-    case NodeKind::kSpinner:
-      return InRect(item.frame, p);
-    default:
-      return false;
-  }
+  auto in_frame = [&] { return InRect(item.frame, p); };
+  return VisitKind(Overloaded{
+                       [&](const kind::Shape& n) {
+                         if (!InRect({item.frame.x - 1, item.frame.y - 1, item.frame.width + 2,
+                                      item.frame.height + 2},
+                                     p)) {
+                           return false;
+                         }
+                         double d = OutlineDistance(item.frame, Radius(n, item.frame), p);
+                         if (n.fill && !n.fill->IsClear() && d <= 0) return true;
+                         // A border alone takes clicks on its line only, so a card's border does
+                         // not hide the card's content.
+                         return n.stroke && n.stroke->color.alpha > 0 &&
+                                std::fabs(d) <= n.stroke->width / 2;
+                       },
+                       [&](const kind::Text&) { return in_frame(); },
+                       [&](const kind::Symbol&) { return in_frame(); },
+                       [&](const kind::Image&) { return in_frame(); },
+                       [&](const kind::Spinner&) { return in_frame(); },
+                       // Stacks, spacers and wrappers draw nothing of their own.
+                       [](const auto& k) {
+                         static_assert(!DrawsItself<std::decay_t<decltype(k)>>,
+                                       "a kind that draws itself needs a case");
+                         return false;
+                       },
+                   },
+                   item.node->data);
 }
 
 // The topmost drawn item under `p` within the subtree of `index`, or -1.
 int Topmost(const LayoutResult& layout, int index, Point p) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
-  if (n.kind == NodeKind::kOpacity && n.opacity <= 0) return -1;
+  if (n.HidesContent()) return -1;
   for (auto it = item.children.rbegin(); it != item.children.rend(); ++it) {
     int hit = Topmost(layout, *it, p);
     if (hit >= 0) return hit;
   }
-  if (n.kind == NodeKind::kButton && n.content_shape_rect && InRect(item.frame, p)) return index;
+  const kind::Button* button = n.As<kind::Button>();
+  if (button != nullptr && button->content_shape_rect && InRect(item.frame, p)) return index;
   return DrawsAt(item, p) ? index : -1;
 }
 
@@ -75,8 +84,7 @@ bool Shown(const LayoutResult& layout, int index) {
   const LayoutItem& item = layout.items()[index];
   if (item.frame.width <= 0 || item.frame.height <= 0) return false;
   for (int i = index; i >= 0; i = layout.items()[i].parent) {
-    const Node& n = *layout.items()[i].node;
-    if (n.kind == NodeKind::kOpacity && n.opacity <= 0) return false;
+    if (layout.items()[i].node->HidesContent()) return false;
   }
   return true;
 }
@@ -93,7 +101,7 @@ Hit HitTest(const LayoutResult& layout, Point point) {
   if (layout.items().empty()) return hit;
   hit.item = Topmost(layout, 0, point);
   for (int i = hit.item; i >= 0; i = layout.items()[i].parent) {
-    if (layout.items()[i].node->kind == NodeKind::kButton) {
+    if (layout.items()[i].node->Is<kind::Button>()) {
       hit.button = i;
       break;
     }
@@ -106,8 +114,8 @@ int DefaultActionButton(const LayoutResult& layout) {
   std::vector<int> order;
   DrawOrder(layout, 0, order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const Node& n = *layout.items()[*it].node;
-    if (n.kind == NodeKind::kButton && n.default_action && Shown(layout, *it)) return *it;
+    const kind::Button* button = layout.items()[*it].node->As<kind::Button>();
+    if (button != nullptr && button->default_action && Shown(layout, *it)) return *it;
   }
   return -1;
 }
@@ -116,7 +124,7 @@ std::vector<int> FocusOrder(const LayoutResult& layout) {
   std::vector<int> buttons;
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const int index = static_cast<int>(i);
-    if (layout.items()[i].node->kind == NodeKind::kButton && Shown(layout, index)) {
+    if (layout.items()[i].node->Is<kind::Button>() && Shown(layout, index)) {
       buttons.push_back(index);
     }
   }

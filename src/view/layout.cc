@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "view/hasher.h"
 
@@ -23,8 +25,8 @@ constexpr double kEdgeSlack = 0.001;
 // Identities only need to differ between places of one tree.
 std::uint64_t RootIdentity() { return Hasher().Int(0).value(); }
 
-std::uint64_t ChildIdentity(std::uint64_t parent, size_t index, NodeKind kind) {
-  return Hasher::From(parent).Int(index).Int(static_cast<std::uint64_t>(kind)).value();
+std::uint64_t ChildIdentity(std::uint64_t parent, size_t index, const Node& child) {
+  return Hasher::From(parent).Int(index).Int(child.data.index()).value();
 }
 
 double AlignOffset(double free_space, HAlign a) {
@@ -61,8 +63,6 @@ std::optional<double> Shrunk(std::optional<double> length, double by) {
   if (!length) return std::nullopt;
   return std::max(0.0, *length - by);
 }
-
-bool IsVertical(const Node& stack) { return stack.kind == NodeKind::kVStack; }
 
 double Main(Size s, bool vertical) { return vertical ? s.height : s.width; }
 double Cross(Size s, bool vertical) { return vertical ? s.width : s.height; }
@@ -112,11 +112,16 @@ class Engine {
   };
 
   Size Compute(const Node& n, const Proposal& p);
-  StackPlan PlanStack(const Node& n, const Proposal& p);
+  // A VStack (`vertical`) or HStack `n` with `spacing` between its children.
+  StackPlan PlanStack(const Node& n, bool vertical, double spacing, const Proposal& p);
+  // Places the children of the stack `n` in `frame`; `cross_offset` gives a
+  // child's offset across the stack from the free space beside it.
+  template <typename CrossOffset, typename PlaceChild>
+  void PlaceStack(const Node& n, const Rect& frame, bool vertical, double spacing,
+                  CrossOffset cross_offset, PlaceChild place_child);
   Size ZStackSize(const Node& n, const Proposal& p);
-  Size FlexibleFrameSize(const Node& n, const Proposal& p);
-  Proposal FlexibleFrameChildProposal(const Node& n, const Proposal& p) const;
-  const TextMetrics& Measure(const Node& n, double max_width);
+  Size FlexibleFrameSize(const Node& n, const FlexibleFrame& bounds, const Proposal& p);
+  const TextMetrics& Measure(const Node& n, const kind::Text& text, double max_width);
 
   const TextMeasurer& measurer_;
   Rect full_;
@@ -126,12 +131,14 @@ class Engine {
   std::vector<LayoutItem> items_;
 };
 
-const TextMetrics& Engine::Measure(const Node& n, double max_width) {
+const TextMetrics& Engine::Measure(const Node& n, const kind::Text& text, double max_width) {
   Key key{&n, max_width, 0};
   auto it = texts_.find(key);
   if (it != texts_.end()) return it->second;
-  return texts_.emplace(key, measurer_.Measure(n.text, n.font, max_width)).first->second;
+  return texts_.emplace(key, measurer_.Measure(text.text, text.font, max_width)).first->second;
 }
+
+double MinLength(const Node& spacer) { return spacer.As<kind::Spacer>()->min_length; }
 
 Size Engine::SizeOf(const Node& n, const Proposal& p) {
   Key key{&n, p.width.value_or(std::nan("")), p.height.value_or(std::nan(""))};
@@ -142,8 +149,8 @@ Size Engine::SizeOf(const Node& n, const Proposal& p) {
   return s;
 }
 
-StackPlan Engine::PlanStack(const Node& n, const Proposal& p) {
-  const bool vertical = IsVertical(n);
+StackPlan Engine::PlanStack(const Node& n, bool vertical, double spacing_between,
+                            const Proposal& p) {
   const std::optional<double> main = vertical ? p.height : p.width;
   const std::optional<double> cross = vertical ? p.width : p.height;
   const size_t count = n.children.size();
@@ -153,14 +160,14 @@ StackPlan Engine::PlanStack(const Node& n, const Proposal& p) {
   std::vector<size_t> spacers, others;
   for (size_t i = 0; i < count; ++i) {
     const Node& c = *n.children[i];
-    if (c.kind == NodeKind::kEmpty) continue;
-    (c.kind == NodeKind::kSpacer ? spacers : others).push_back(i);
+    if (c.Is<kind::Empty>()) continue;
+    (c.Is<kind::Spacer>() ? spacers : others).push_back(i);
   }
   const size_t shown = spacers.size() + others.size();
-  const double spacing = shown > 1 ? n.spacing * static_cast<double>(shown - 1) : 0;
+  const double spacing = shown > 1 ? spacing_between * static_cast<double>(shown - 1) : 0;
 
   double spacer_floor = 0;
-  for (size_t i : spacers) spacer_floor += n.children[i]->min_length;
+  for (size_t i : spacers) spacer_floor += MinLength(*n.children[i]);
 
   double leftover = 0;
   if (!main) {
@@ -195,12 +202,12 @@ StackPlan Engine::PlanStack(const Node& n, const Proposal& p) {
   // Spacers: the largest minimum first, so an even share never drops a spacer
   // below its floor.
   std::stable_sort(spacers.begin(), spacers.end(), [&](size_t a, size_t b) {
-    return n.children[a]->min_length > n.children[b]->min_length;
+    return MinLength(*n.children[a]) > MinLength(*n.children[b]);
   });
   size_t left = spacers.size();
   for (size_t i : spacers) {
     double share = main ? leftover / static_cast<double>(left) : 0;
-    double length = std::max(n.children[i]->min_length, share);
+    double length = std::max(MinLength(*n.children[i]), share);
     plan.sizes[i] = FromAxes(length, 0, vertical);
     leftover -= length;
     --left;
@@ -219,7 +226,7 @@ StackPlan Engine::PlanStack(const Node& n, const Proposal& p) {
 Size Engine::ZStackSize(const Node& n, const Proposal& p) {
   Size out;
   for (const auto& child : n.children) {
-    if (child->kind == NodeKind::kEmpty) continue;
+    if (child->Is<kind::Empty>()) continue;
     Size s = SizeOf(*child, p);
     out.width = std::max(out.width, s.width);
     out.height = std::max(out.height, s.height);
@@ -227,8 +234,7 @@ Size Engine::ZStackSize(const Node& n, const Proposal& p) {
   return out;
 }
 
-Proposal Engine::FlexibleFrameChildProposal(const Node& n, const Proposal& p) const {
-  const FlexibleFrame& b = n.bounds;
+Proposal FlexibleFrameChildProposal(const FlexibleFrame& b, const Proposal& p) {
   Proposal q = p;
   if (q.width) {
     if (b.min_width) q.width = std::max(*b.min_width, *q.width);
@@ -241,9 +247,8 @@ Proposal Engine::FlexibleFrameChildProposal(const Node& n, const Proposal& p) co
   return q;
 }
 
-Size Engine::FlexibleFrameSize(const Node& n, const Proposal& p) {
-  const FlexibleFrame& b = n.bounds;
-  Size child = SizeOf(*n.children[0], FlexibleFrameChildProposal(n, p));
+Size Engine::FlexibleFrameSize(const Node& n, const FlexibleFrame& b, const Proposal& p) {
+  Size child = SizeOf(*n.children[0], FlexibleFrameChildProposal(b, p));
   // With a bound set, the frame follows the proposal within its bounds; a
   // missing proposal keeps the content's length (then clamped).
   auto resolve = [](double content, std::optional<double> proposed, std::optional<double> lo,
@@ -259,59 +264,89 @@ Size Engine::FlexibleFrameSize(const Node& n, const Proposal& p) {
 }
 
 Size Engine::Compute(const Node& n, const Proposal& p) {
-  switch (n.kind) {
-    case NodeKind::kEmpty:
-      return {};
-    case NodeKind::kVStack:
-    case NodeKind::kHStack:
-      return PlanStack(n, p).size;
-    case NodeKind::kZStack:
-      return ZStackSize(n, p);
-    case NodeKind::kSpacer:
-      return {std::max(n.min_length, p.width.value_or(n.min_length)),
-              std::max(n.min_length, p.height.value_or(n.min_length))};
-    case NodeKind::kText: {
-      const TextMetrics& m = Measure(n, p.width.value_or(kInfinity));
-      return {m.width, m.height};
+  // What wraps one child takes its size.
+  auto wrapped = [&] { return SizeOf(*n.children[0], p); };
+  return VisitKind(
+      Overloaded{
+          [](const kind::Empty&) { return Size{}; },
+          [&](const kind::VStack& k) { return PlanStack(n, true, k.spacing, p).size; },
+          [&](const kind::HStack& k) { return PlanStack(n, false, k.spacing, p).size; },
+          [&](const kind::ZStack&) { return ZStackSize(n, p); },
+          [&](const kind::Spacer& k) {
+            return Size{std::max(k.min_length, p.width.value_or(k.min_length)),
+                        std::max(k.min_length, p.height.value_or(k.min_length))};
+          },
+          [&](const kind::Text& k) {
+            const TextMetrics& m = Measure(n, k, p.width.value_or(kInfinity));
+            return Size{m.width, m.height};
+          },
+          [](const kind::Symbol& k) {
+            return Size{k.box.width * k.font.size, k.box.height * k.font.size};
+          },
+          [](const kind::Spinner&) {
+            return Size{kSpinnerSize, kSpinnerSize};
+          },
+          [&](const kind::Image& k) {
+            double w = k.image.width, h = k.image.height;
+            if (w <= 0 || h <= 0) return Size{};
+            if (!p.width && !p.height) return Size{w, h};
+            double scale =
+                std::min(p.width ? *p.width / w : kInfinity, p.height ? *p.height / h : kInfinity);
+            return Size{w * scale, h * scale};
+          },
+          // Shapes take what they are offered; asked for their ideal, a token 10 pt.
+          [&](const kind::Shape&) {
+            return Size{p.width.value_or(10), p.height.value_or(10)};
+          },
+          [&](const kind::Button&) { return wrapped(); },
+          [&](const kind::Padding& k) {
+            const EdgeInsets& e = k.insets;
+            Size c = SizeOf(*n.children[0], {Shrunk(p.width, e.leading + e.trailing),
+                                             Shrunk(p.height, e.top + e.bottom)});
+            // Negative padding may pull neighbours closer, never below an empty size.
+            return Size{std::max(0.0, c.width + e.leading + e.trailing),
+                        std::max(0.0, c.height + e.top + e.bottom)};
+          },
+          [&](const kind::Frame& k) {
+            Size c = SizeOf(*n.children[0],
+                            {k.width ? k.width : p.width, k.height ? k.height : p.height});
+            return Size{k.width.value_or(c.width), k.height.value_or(c.height)};
+          },
+          [&](const kind::FlexibleFrame& k) { return FlexibleFrameSize(n, k.bounds, p); },
+          [&](const kind::Background&) { return wrapped(); },
+          [&](const kind::Overlay&) { return wrapped(); },
+          [&](const kind::Shadow&) { return wrapped(); },
+          [&](const kind::Opacity&) { return wrapped(); },
+      },
+      n.data);
+}
+
+template <typename CrossOffset, typename PlaceChild>
+void Engine::PlaceStack(const Node& n, const Rect& frame, bool vertical, double spacing,
+                        CrossOffset cross_offset, PlaceChild place_child) {
+  StackPlan plan = PlanStack(n, vertical, spacing, {frame.width, frame.height});
+  double cursor = vertical ? frame.y : frame.x;
+  bool first = true;
+  std::vector<std::pair<size_t, Rect>> rects;
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    if (n.children[i]->Is<kind::Empty>()) continue;
+    if (!first) cursor += spacing;
+    first = false;
+    const Size s = plan.sizes[i];
+    Rect r;
+    if (vertical) {
+      r = {frame.x + cross_offset(frame.width - s.width), cursor, s.width, s.height};
+    } else {
+      r = {cursor, frame.y + cross_offset(frame.height - s.height), s.width, s.height};
     }
-    case NodeKind::kSymbol:
-      return {n.symbol_box.width * n.font.size, n.symbol_box.height * n.font.size};
-    case NodeKind::kSpinner:
-      return {kSpinnerSize, kSpinnerSize};
-    case NodeKind::kImage: {
-      double w = n.image.width, h = n.image.height;
-      if (w <= 0 || h <= 0) return {};
-      if (!p.width && !p.height) return {w, h};
-      double scale =
-          std::min(p.width ? *p.width / w : kInfinity, p.height ? *p.height / h : kInfinity);
-      return {w * scale, h * scale};
-    }
-    case NodeKind::kShape:
-      // Shapes take what they are offered; asked for their ideal, a token 10 pt.
-      return {p.width.value_or(10), p.height.value_or(10)};
-    case NodeKind::kButton:
-    case NodeKind::kBackground:
-    case NodeKind::kOverlay:
-    case NodeKind::kShadow:
-    case NodeKind::kOpacity:
-      return SizeOf(*n.children[0], p);
-    case NodeKind::kPadding: {
-      const EdgeInsets& e = n.insets;
-      Size c = SizeOf(*n.children[0], {Shrunk(p.width, e.leading + e.trailing),
-                                       Shrunk(p.height, e.top + e.bottom)});
-      // Negative padding may pull neighbours closer, never below an empty size.
-      return {std::max(0.0, c.width + e.leading + e.trailing),
-              std::max(0.0, c.height + e.top + e.bottom)};
-    }
-    case NodeKind::kFrame: {
-      Size c =
-          SizeOf(*n.children[0], {n.width ? n.width : p.width, n.height ? n.height : p.height});
-      return {n.width.value_or(c.width), n.height.value_or(c.height)};
-    }
-    case NodeKind::kFlexibleFrame:
-      return FlexibleFrameSize(n, p);
+    cursor += Main(s, vertical);
+    rects.emplace_back(i, r);
   }
-  return {};
+  // Drawing order: by z-index, ties in the order written.
+  std::stable_sort(rects.begin(), rects.end(), [&](const auto& a, const auto& b) {
+    return n.children[a.first]->z_index < n.children[b.first]->z_index;
+  });
+  for (const auto& [i, r] : rects) place_child(i, r);
 }
 
 void Engine::Place(const Node& n, Rect frame, int parent, std::uint64_t identity,
@@ -342,10 +377,10 @@ void Engine::Place(const Node& n, Rect frame, int parent, std::uint64_t identity
     item.parent = parent;
     item.identity = identity;
     item.foreground = n.foreground.value_or(inherited);
-    if (n.kind == NodeKind::kText) {
+    if (const auto* text = n.As<kind::Text>()) {
       // The frame's width came from measuring at some offer; measuring at the
       // frame's own width gives the same breaks (a hair of slack for rounding).
-      item.text = Measure(n, frame.width + 1e-6);
+      item.text = Measure(n, *text, frame.width + 1e-6);
     }
     items_.push_back(std::move(item));
   }
@@ -355,91 +390,70 @@ void Engine::Place(const Node& n, Rect frame, int parent, std::uint64_t identity
 
   auto place_child = [&](size_t i, const Rect& r) {
     const Node& c = *n.children[i];
-    Place(c, r, index, ChildIdentity(identity, i, c.kind), fg);
+    Place(c, r, index, ChildIdentity(identity, i, c), fg);
+  };
+  // The decoration of a background or overlay, placed in this frame.
+  auto decoration = [&](Alignment alignment) {
+    return Aligned(SizeOf(*n.children[1], here), frame, alignment);
   };
 
-  switch (n.kind) {
-    case NodeKind::kVStack:
-    case NodeKind::kHStack: {
-      const bool vertical = IsVertical(n);
-      StackPlan plan = PlanStack(n, here);
-      double cursor = vertical ? frame.y : frame.x;
-      bool first = true;
-      std::vector<std::pair<size_t, Rect>> rects;
-      for (size_t i = 0; i < n.children.size(); ++i) {
-        if (n.children[i]->kind == NodeKind::kEmpty) continue;
-        if (!first) cursor += n.spacing;
-        first = false;
-        const Size s = plan.sizes[i];
-        Rect r;
-        if (vertical) {
-          r = {frame.x + AlignOffset(frame.width - s.width, n.h_align), cursor, s.width, s.height};
-        } else {
-          r = {cursor, frame.y + AlignOffset(frame.height - s.height, n.v_align), s.width,
-               s.height};
-        }
-        cursor += Main(s, vertical);
-        rects.emplace_back(i, r);
-      }
-      // Drawing order: by z-index, ties in the order written.
-      std::stable_sort(rects.begin(), rects.end(), [&](const auto& a, const auto& b) {
-        return n.children[a.first]->z_index < n.children[b.first]->z_index;
-      });
-      for (const auto& [i, r] : rects) place_child(i, r);
-      break;
-    }
-    case NodeKind::kZStack: {
-      std::vector<size_t> order;
-      for (size_t i = 0; i < n.children.size(); ++i) {
-        if (n.children[i]->kind != NodeKind::kEmpty) order.push_back(i);
-      }
-      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return n.children[a]->z_index < n.children[b]->z_index;
-      });
-      for (size_t i : order) {
-        place_child(i, Aligned(SizeOf(*n.children[i], here), frame, n.alignment));
-      }
-      break;
-    }
-    case NodeKind::kButton:
-    case NodeKind::kShadow:
-    case NodeKind::kOpacity:
-      place_child(0, frame);
-      break;
-    case NodeKind::kBackground:
-    case NodeKind::kOverlay: {
-      Rect deco = Aligned(SizeOf(*n.children[1], here), frame, n.alignment);
-      if (n.kind == NodeKind::kBackground) place_child(1, deco);
-      place_child(0, frame);
-      if (n.kind == NodeKind::kOverlay) place_child(1, deco);
-      break;
-    }
-    case NodeKind::kPadding: {
-      const EdgeInsets& e = n.insets;
-      place_child(0, {frame.x + e.leading, frame.y + e.top,
-                      std::max(0.0, frame.width - e.leading - e.trailing),
-                      std::max(0.0, frame.height - e.top - e.bottom)});
-      break;
-    }
-    case NodeKind::kFrame: {
-      // A fixed axis is the frame's own length, an open one what the frame got.
-      place_child(0, Aligned(SizeOf(*n.children[0], here), frame, n.alignment));
-      break;
-    }
-    case NodeKind::kFlexibleFrame: {
-      Size c = SizeOf(*n.children[0], FlexibleFrameChildProposal(n, here));
-      place_child(0, Aligned(c, frame, n.alignment));
-      break;
-    }
-    case NodeKind::kEmpty:
-    case NodeKind::kSpacer:
-    case NodeKind::kText:
-    case NodeKind::kSymbol:
-    case NodeKind::kImage:
-    case NodeKind::kSpinner:
-    case NodeKind::kShape:
-      break;
-  }
+  VisitKind(Overloaded{
+                [&](const kind::VStack& k) {
+                  PlaceStack(
+                      n, frame, true, k.spacing,
+                      [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
+                },
+                [&](const kind::HStack& k) {
+                  PlaceStack(
+                      n, frame, false, k.spacing,
+                      [&](double free) { return AlignOffset(free, k.alignment); }, place_child);
+                },
+                [&](const kind::ZStack& k) {
+                  std::vector<size_t> order;
+                  for (size_t i = 0; i < n.children.size(); ++i) {
+                    if (!n.children[i]->Is<kind::Empty>()) order.push_back(i);
+                  }
+                  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                    return n.children[a]->z_index < n.children[b]->z_index;
+                  });
+                  for (size_t i : order) {
+                    place_child(i, Aligned(SizeOf(*n.children[i], here), frame, k.alignment));
+                  }
+                },
+                [&](const kind::Button&) { place_child(0, frame); },
+                [&](const kind::Shadow&) { place_child(0, frame); },
+                [&](const kind::Opacity&) { place_child(0, frame); },
+                [&](const kind::Background& k) {
+                  place_child(1, decoration(k.alignment));
+                  place_child(0, frame);
+                },
+                [&](const kind::Overlay& k) {
+                  place_child(0, frame);
+                  place_child(1, decoration(k.alignment));
+                },
+                [&](const kind::Padding& k) {
+                  const EdgeInsets& e = k.insets;
+                  place_child(0, {frame.x + e.leading, frame.y + e.top,
+                                  std::max(0.0, frame.width - e.leading - e.trailing),
+                                  std::max(0.0, frame.height - e.top - e.bottom)});
+                },
+                [&](const kind::Frame& k) {
+                  // A fixed axis is the frame's own length, an open one what the frame got.
+                  place_child(0, Aligned(SizeOf(*n.children[0], here), frame, k.alignment));
+                },
+                [&](const kind::FlexibleFrame& k) {
+                  Size c = SizeOf(*n.children[0], FlexibleFrameChildProposal(k.bounds, here));
+                  place_child(0, Aligned(c, frame, k.bounds.alignment));
+                },
+                // Nothing inside to place.
+                [](const kind::Empty&) {},
+                [](const kind::Spacer&) {},
+                [](const auto& k) {
+                  static_assert(DrawsItself<std::decay_t<decltype(k)>>,
+                                "a kind that holds children places them here");
+                },
+            },
+            n.data);
 }
 
 }  // namespace

@@ -5,16 +5,21 @@
 namespace zelvo::view {
 
 Node Node::Font(double size, Weight weight, Design design) const {
+  auto set = [&](view::Font& font) {
+    font.size = size;
+    font.weight = weight;
+    font.design = design;
+  };
   Node n = *this;
-  n.font.size = size;
-  n.font.weight = weight;
-  n.font.design = design;
+  if (auto* text = std::get_if<kind::Text>(&n.data)) set(text->font);
+  if (auto* symbol = std::get_if<kind::Symbol>(&n.data)) set(symbol->font);
   return n;
 }
 
 Node Node::Kerning(double points) const {
   Node n = *this;
-  n.font.kerning = points;
+  if (auto* text = std::get_if<kind::Text>(&n.data)) text->font.kerning = points;
+  if (auto* symbol = std::get_if<kind::Symbol>(&n.data)) symbol->font.kerning = points;
   return n;
 }
 
@@ -25,15 +30,13 @@ Node Node::Foreground(const Color& color) const {
 }
 
 Node Node::Fill(const view::Fill& fill_style) const {
-  Node n = *this;
-  n.fill = fill_style;
-  return n;
+  return WithData<kind::Shape>([&](kind::Shape& shape) { shape.fill = fill_style; });
 }
 
 Node Node::Stroke(const Color& color, double line_width) const {
-  Node n = *this;
-  n.stroke = view::Stroke{color, line_width};
-  return n;
+  return WithData<kind::Shape>([&](kind::Shape& shape) {
+    shape.stroke = view::Stroke{color, line_width};
+  });
 }
 
 Node Node::ZIndex(double z) const {
@@ -49,21 +52,15 @@ Node Node::IgnoresSafeArea() const {
 }
 
 Node Node::ContentShapeRect() const {
-  Node n = *this;
-  n.content_shape_rect = true;
-  return n;
+  return WithData<kind::Button>([](kind::Button& button) { button.content_shape_rect = true; });
 }
 
 Node Node::DefaultActionShortcut() const {
-  Node n = *this;
-  n.default_action = true;
-  return n;
+  return WithData<kind::Button>([](kind::Button& button) { button.default_action = true; });
 }
 
 Node Node::FocusRingStyle(view::FocusRing ring) const {
-  Node n = *this;
-  n.focus_ring = ring;
-  return n;
+  return WithData<kind::Button>([&](kind::Button& button) { button.focus_ring = ring; });
 }
 
 Node Node::OnChange(std::string value, ChangeHandler handler) const {
@@ -86,9 +83,9 @@ Node Node::Accessibility(AccessibilityInfo info) const {
 
 // A wrapper takes over nothing of the wrapped node's own settings except the
 // inherited colour, which stays on the inner node where it was set.
-Node Node::Wrapped(NodeKind wrapper_kind) const {
+Node Node::Wrapped(NodeData wrapper) const {
   Node n;
-  n.kind = wrapper_kind;
+  n.data = std::move(wrapper);
   n.children.push_back(std::make_shared<const Node>(*this));
   return n;
 }
@@ -98,51 +95,34 @@ Node Node::Padding(Edges edges, double amount) const {
 }
 
 Node Node::Padding(const EdgeInsets& edge_insets) const {
-  Node n = Wrapped(NodeKind::kPadding);
-  n.insets = edge_insets;
-  return n;
+  return Wrapped(kind::Padding{edge_insets});
 }
 
 Node Node::Frame(std::optional<double> frame_width, std::optional<double> frame_height,
                  Alignment frame_alignment) const {
-  Node n = Wrapped(NodeKind::kFrame);
-  n.width = frame_width;
-  n.height = frame_height;
-  n.alignment = frame_alignment;
-  return n;
+  return Wrapped(kind::Frame{frame_width, frame_height, frame_alignment});
 }
 
 Node Node::Frame(const FlexibleFrame& frame_bounds) const {
-  Node n = Wrapped(NodeKind::kFlexibleFrame);
-  n.bounds = frame_bounds;
-  n.alignment = frame_bounds.alignment;
-  return n;
+  return Wrapped(kind::FlexibleFrame{frame_bounds});
 }
 
 Node Node::Background(const Node& decoration, Alignment decoration_alignment) const {
-  Node n = Wrapped(NodeKind::kBackground);
+  Node n = Wrapped(kind::Background{decoration_alignment});
   n.children.push_back(std::make_shared<const Node>(decoration));
-  n.alignment = decoration_alignment;
   return n;
 }
 
 Node Node::Overlay(const Node& decoration, Alignment decoration_alignment) const {
-  Node n = Wrapped(NodeKind::kOverlay);
+  Node n = Wrapped(kind::Overlay{decoration_alignment});
   n.children.push_back(std::make_shared<const Node>(decoration));
-  n.alignment = decoration_alignment;
   return n;
 }
 
 Node Node::Shadow(const Color& color, double radius, double x, double y) const {
-  Node n = Wrapped(NodeKind::kShadow);
-  n.shadow = view::Shadow{color, radius, x, y};
-  return n;
+  return Wrapped(kind::Shadow{view::Shadow{color, radius, x, y}});
 }
 
-Node Node::Opacity(double factor) const {
-  Node n = Wrapped(NodeKind::kOpacity);
-  n.opacity = factor;
-  return n;
-}
+Node Node::Opacity(double factor) const { return Wrapped(kind::Opacity{factor}); }
 
 }  // namespace zelvo::view

@@ -5,37 +5,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
-#include "platform/environment.h"  // ImageInfo
 #include "view/color.h"
 #include "view/font.h"
 #include "view/geometry.h"
+#include "view/image_info.h"
 
 namespace zelvo::view {
-
-enum class NodeKind {
-  kEmpty,
-  kVStack,
-  kHStack,
-  kZStack,
-  kSpacer,
-  kText,
-  kSymbol,
-  kImage,
-  kSpinner,
-  kShape,
-  kButton,
-  // Modifiers that wrap one child (children[0]); background and overlay also
-  // hold their decoration (children[1]).
-  kPadding,
-  kFrame,
-  kFlexibleFrame,
-  kBackground,
-  kOverlay,
-  kShadow,
-  kOpacity,
-};
 
 enum class ShapeKind { kRectangle, kRoundedRectangle, kCapsule };
 
@@ -95,6 +75,132 @@ struct AccessibilityInfo {
 // Runs after a real change of a value, with the new value.
 using ChangeHandler = std::function<void(const std::string& new_value)>;
 
+// The kinds of node, each with what it alone holds. A node's kind is the one
+// alternative its NodeData holds; the builders of view.h and the modifiers
+// below make them. Layout, hit testing and painting visit the kind
+// (VisitKind with Overloaded): layout has a case for every kind, and the
+// others a case for every kind that draws itself (kDrawsItself), so that a new
+// kind left out where it must be handled does not compile.
+namespace kind {
+
+struct Empty {};
+struct VStack {
+  HAlign alignment = HAlign::kCenter;
+  double spacing = 0;
+};
+struct HStack {
+  VAlign alignment = VAlign::kCenter;
+  double spacing = 0;
+};
+struct ZStack {
+  Alignment alignment;
+};
+struct Spacer {
+  double min_length = 0;
+};
+struct Text {
+  static constexpr bool kDrawsItself = true;
+  std::string text;
+  view::Font font;
+};
+struct Symbol {
+  static constexpr bool kDrawsItself = true;
+  std::string name;
+  view::Font font;
+  Size box{1.2, 1.2};  // the box its art fills, in ems
+};
+struct Image {
+  static constexpr bool kDrawsItself = true;
+  ImageInfo image;
+  double corner_radius = 0;  // of its clip
+};
+// Drawn in the foreground colour in force.
+struct Spinner {
+  static constexpr bool kDrawsItself = true;
+};
+struct Shape {
+  static constexpr bool kDrawsItself = true;
+  ShapeKind shape = ShapeKind::kRectangle;
+  double corner_radius = 0;
+  std::optional<view::Fill> fill;
+  std::optional<view::Stroke> stroke;
+};
+// Its label is children[0].
+struct Button {
+  std::function<void()> action;
+  bool default_action = false;
+  bool content_shape_rect = false;
+  view::FocusRing focus_ring;
+};
+// Modifiers that wrap one child (children[0]); background and overlay also
+// hold their decoration (children[1]).
+struct Padding {
+  EdgeInsets insets;
+};
+struct Frame {
+  std::optional<double> width;
+  std::optional<double> height;
+  Alignment alignment;
+};
+struct FlexibleFrame {
+  view::FlexibleFrame bounds;
+};
+struct Background {
+  Alignment alignment;
+};
+struct Overlay {
+  Alignment alignment;
+};
+struct Shadow {
+  view::Shadow shadow;
+};
+struct Opacity {
+  double opacity = 1;
+};
+
+}  // namespace kind
+
+// A kind that draws something of its own (a leaf: it holds no children).
+template <typename K>
+concept DrawsItself = requires {
+  requires K::kDrawsItself;
+};
+
+// The alternatives' order is part of a node's structural identity (the index
+// is hashed), so new kinds go at the end.
+using NodeData = std::variant<kind::Empty, kind::VStack, kind::HStack, kind::ZStack, kind::Spacer,
+                              kind::Text, kind::Symbol, kind::Image, kind::Spinner, kind::Shape,
+                              kind::Button, kind::Padding, kind::Frame, kind::FlexibleFrame,
+                              kind::Background, kind::Overlay, kind::Shadow, kind::Opacity>;
+
+// std::visit(f, data) for a node's kind, as one chain of comparisons that the
+// compiler inlines and turns into a jump (the standard library's visit calls
+// through a table of function pointers for a variant this long). `f` returns
+// void or a default-constructible value for every kind.
+template <typename F>
+decltype(auto) VisitKind(F&& f, const NodeData& data) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    using Result = decltype(f(*std::get_if<0>(&data)));
+    if constexpr (std::is_void_v<Result>) {
+      (void)((data.index() == I && (f(*std::get_if<I>(&data)), true)) || ...);
+    } else {
+      Result result{};
+      (void)((data.index() == I && ((result = f(*std::get_if<I>(&data))), true)) || ...);
+      return result;
+    }
+  }
+  (std::make_index_sequence<std::variant_size_v<NodeData>>());
+}
+
+// Overloaded{[](const kind::Text&) {...}, [](const auto&) {...}}: one callable
+// per kind for VisitKind.
+template <typename... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <typename... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 // One element of a view tree: a plain value, built by the free functions of
 // view.h and changed by the chainable modifiers below, each of which returns a
 // new node and leaves the receiver as it was. Children are shared and never
@@ -103,6 +209,8 @@ using ChangeHandler = std::function<void(const std::string& new_value)>;
 class Node {
  public:
   // --- Modifiers that set something on this node ---
+  // A modifier for some kinds (texts, shapes, buttons) leaves a node of
+  // another kind as it is.
   // Text and symbols: the font; the symbol keeps its name.
   Node Font(double size, Weight weight = Weight::kRegular, Design design = Design::kDefault) const;
   Node Kerning(double points) const;
@@ -148,34 +256,22 @@ class Node {
   Node Shadow(const Color& color, double radius, double x = 0, double y = 0) const;
   Node Opacity(double opacity) const;
 
+  // Whether the node is of kind K, and its data if so (else nullptr).
+  template <typename K>
+  bool Is() const {
+    return std::holds_alternative<K>(data);
+  }
+  template <typename K>
+  const K* As() const {
+    return std::get_if<K>(&data);
+  }
+
   // --- What the node is (read by layout, hit testing and painting) ---
-  NodeKind kind = NodeKind::kEmpty;
+  NodeData data;  // the kind and what it holds
   std::vector<std::shared_ptr<const Node>> children;
 
-  HAlign h_align = HAlign::kCenter;  // VStack
-  VAlign v_align = VAlign::kCenter;  // HStack
-  Alignment alignment;               // ZStack, frames, background, overlay
-  double spacing = 0;                // VStack, HStack
-  double min_length = 0;             // Spacer
-  std::string text;                  // Text: the string; Symbol: the name
-  view::Font font;                   // Text, Symbol
-  Size symbol_box{1.2, 1.2};         // Symbol: the box its art fills, in ems
-  std::optional<Color> foreground;   // Text, Symbol, Spinner, and inherited
-  ImageInfo image;                   // Image
-  ShapeKind shape = ShapeKind::kRectangle;
-  double corner_radius = 0;            // Shape; Image's clip
-  std::optional<view::Fill> fill;      // Shape
-  std::optional<view::Stroke> stroke;  // Shape
-  std::function<void()> action;        // Button
-  bool default_action = false;         // Button
-  bool content_shape_rect = false;     // Button
-  view::FocusRing focus_ring;          // Button
-  EdgeInsets insets;                   // Padding
-  std::optional<double> width;         // Frame
-  std::optional<double> height;        // Frame
-  FlexibleFrame bounds;                // FlexibleFrame
-  view::Shadow shadow;                 // Shadow
-  double opacity = 1;                  // Opacity
+  // What any node may carry.
+  std::optional<Color> foreground;  // for texts, symbols and spinners inside
   double z_index = 0;
   bool ignores_safe_area = false;
   std::string tag;
@@ -186,8 +282,23 @@ class Node {
   };
   std::vector<Change> on_change;
 
+  // An opacity of 0 or less: nothing inside is drawn or takes a click.
+  bool HidesContent() const {
+    const kind::Opacity* o = As<kind::Opacity>();
+    return o != nullptr && o->opacity <= 0;
+  }
+
  private:
-  Node Wrapped(NodeKind kind) const;
+  // This node as the first child of a new node holding `wrapper`.
+  Node Wrapped(NodeData wrapper) const;
+  // A copy with `change` applied to its data when that is of kind K; other
+  // kinds ignore the modifier.
+  template <typename K, typename Change>
+  Node WithData(Change&& change) const {
+    Node n = *this;
+    if (K* k = std::get_if<K>(&n.data)) change(*k);
+    return n;
+  }
 };
 
 }  // namespace zelvo::view

@@ -1,7 +1,9 @@
 #include "view/painter.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "view/hasher.h"
 
@@ -11,14 +13,36 @@ namespace {
 // The plain button style's own pressed effect: the label dims while held.
 constexpr double kPressedOpacity = 0.7;
 
-double CornerRadius(const Node& n, const Rect& r) {
+// Marks in a look's hash for what is drawn on a button besides its tree: held
+// down, and the focus ring around it (followed by the ring's style).
+enum class ButtonStateMark : std::uint64_t {
+  kPressed = 0x9e55ed,
+  kFocused = 0xf0c05,
+};
+
+// The node's data of kind K; for a node of another kind (which a pairing by
+// identity never gives but for a collision of hashes), K's defaults.
+template <typename K>
+const K& DataOf(const Node& n) {
+  static const K kDefaults;
+  const K* k = n.As<K>();
+  return k != nullptr ? *k : kDefaults;
+}
+
+double CornerRadius(const kind::Shape& n, const Rect& r) {
   return n.shape == ShapeKind::kCapsule ? std::min(r.width, r.height) / 2 : n.corner_radius;
 }
 
-bool IsLeaf(NodeKind k) {
-  return k == NodeKind::kShape || k == NodeKind::kText || k == NodeKind::kSymbol ||
-         k == NodeKind::kImage || k == NodeKind::kSpinner;
+// Whether the node draws something of its own (and has no children).
+bool IsLeaf(const Node& n) {
+  return VisitKind([](const auto& k) { return DrawsItself<std::decay_t<decltype(k)>>; }, n.data);
 }
+
+// The case of a visit for every kind that does not draw itself: nothing. A
+// kind that draws itself has a case of its own, or this fails to compile.
+constexpr auto kNothingOfItsOwn = [](const auto& k) {
+  static_assert(!DrawsItself<std::decay_t<decltype(k)>>, "a kind that draws itself needs a case");
+};
 
 Rect Union(const Rect& a, const Rect& b) {
   if (a.width <= 0 && a.height <= 0) return b;
@@ -31,7 +55,7 @@ Rect Union(const Rect& a, const Rect& b) {
 Rect DrawnBounds(const LayoutResult& layout, int index) {
   const LayoutItem& item = layout.items()[index];
   Rect r;
-  if (IsLeaf(item.node->kind) && item.node->kind != NodeKind::kSpinner) r = item.frame;
+  if (IsLeaf(*item.node) && !item.node->Is<kind::Spinner>()) r = item.frame;
   for (int child : item.children) r = Union(r, DrawnBounds(layout, child));
   return r;
 }
@@ -43,59 +67,64 @@ void HashSubtree(const LayoutResult& layout, int index, Point origin, Hasher& h,
                  bool with_spinners = false, int pressed_button = -1, int focused_button = -1) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
-  if (n.kind == NodeKind::kSpinner && !with_spinners) return;
-  if (index == pressed_button) h.Int(0x9e55ed);
+  if (n.Is<kind::Spinner>() && !with_spinners) return;
+  if (index == pressed_button) h.Int(static_cast<std::uint64_t>(ButtonStateMark::kPressed));
   if (index == focused_button) {
-    h.Int(0xf0c05);
-    h.Color(n.focus_ring.color);
-    h.Double(n.focus_ring.width);
-    h.Double(n.focus_ring.outset);
-    h.Int(static_cast<int>(n.focus_ring.shape));
-    h.Double(n.focus_ring.corner_radius);
+    const view::FocusRing& ring = DataOf<kind::Button>(n).focus_ring;
+    h.Int(static_cast<std::uint64_t>(ButtonStateMark::kFocused));
+    h.Color(ring.color);
+    h.Double(ring.width);
+    h.Double(ring.outset);
+    h.Int(static_cast<int>(ring.shape));
+    h.Double(ring.corner_radius);
   }
-  h.Int(static_cast<int>(n.kind));
+  h.Int(n.data.index());
   h.Double(item.frame.x - origin.x);
   h.Double(item.frame.y - origin.y);
   h.Double(item.frame.width);
   h.Double(item.frame.height);
-  switch (n.kind) {
-    case NodeKind::kShape:
-      h.Int(static_cast<int>(n.shape));
-      h.Double(n.corner_radius);
-      if (n.fill) h.Fill(*n.fill);
-      if (n.stroke) {
-        h.Color(n.stroke->color);
-        h.Double(n.stroke->width);
-      }
-      break;
-    case NodeKind::kText:
-    case NodeKind::kSymbol:
-      h.String(n.text);
-      h.Double(n.font.size);
-      h.Int(static_cast<int>(n.font.weight));
-      h.Int(static_cast<int>(n.font.design));
-      h.Double(n.font.kerning);
-      h.Color(item.foreground);
-      break;
-    case NodeKind::kImage:
-      h.String(n.image.name);
-      h.Double(n.corner_radius);
-      break;
-    case NodeKind::kSpinner:
-      h.Color(item.foreground);
-      break;
-    case NodeKind::kOpacity:
-      h.Double(n.opacity);
-      break;
-    case NodeKind::kShadow:
-      h.Color(n.shadow.color);
-      h.Double(n.shadow.radius);
-      h.Double(n.shadow.x);
-      h.Double(n.shadow.y);
-      break;
-    default:
-      break;
-  }
+  auto font = [&](const view::Font& f) {
+    h.Double(f.size);
+    h.Int(static_cast<int>(f.weight));
+    h.Int(static_cast<int>(f.design));
+    h.Double(f.kerning);
+  };
+  VisitKind(Overloaded{
+                [&](const kind::Shape& k) {
+                  h.Int(static_cast<int>(k.shape));
+                  h.Double(k.corner_radius);
+                  if (k.fill) h.Fill(*k.fill);
+                  if (k.stroke) {
+                    h.Color(k.stroke->color);
+                    h.Double(k.stroke->width);
+                  }
+                },
+                [&](const kind::Text& k) {
+                  h.String(k.text);
+                  font(k.font);
+                  h.Color(item.foreground);
+                },
+                [&](const kind::Symbol& k) {
+                  h.String(k.name);
+                  font(k.font);
+                  h.Color(item.foreground);
+                },
+                [&](const kind::Image& k) {
+                  h.String(k.image.name);
+                  h.Double(k.corner_radius);
+                },
+                [&](const kind::Spinner&) { h.Color(item.foreground); },
+                [&](const kind::Opacity& k) { h.Double(k.opacity); },
+                [&](const kind::Shadow& k) {
+                  h.Color(k.shadow.color);
+                  h.Double(k.shadow.radius);
+                  h.Double(k.shadow.x);
+                  h.Double(k.shadow.y);
+                },
+                // The look of the rest is their children's and their frames.
+                kNothingOfItsOwn,
+            },
+            n.data);
   h.Int(static_cast<long long>(item.children.size()));
   for (int child : item.children) {
     HashSubtree(layout, child, origin, h, with_spinners, pressed_button, focused_button);
@@ -111,19 +140,21 @@ void OwnAreas(const LayoutResult& layout, int index, std::vector<Rect>& out) {
   const LayoutItem& item = layout.items()[index];
   const Node& n = *item.node;
   const Rect& f = item.frame;
-  if (n.kind == NodeKind::kShadow) {
+  if (const kind::Shadow* shadow = n.As<kind::Shadow>()) {
+    const view::Shadow& s = shadow->shadow;
     Rect r = DrawnBounds(layout, index);
-    const double spread = 1.5 * n.shadow.radius + 2;  // three sigmas of radius / 2
+    const double spread = 1.5 * s.radius + 2;  // three sigmas of radius / 2
     if (r.width > 0 || r.height > 0) {
-      out.push_back({r.x - spread + n.shadow.x, r.y - spread + n.shadow.y, r.width + 2 * spread,
-                     r.height + 2 * spread});
+      out.push_back(
+          {r.x - spread + s.x, r.y - spread + s.y, r.width + 2 * spread, r.height + 2 * spread});
     }
     return;
   }
-  if (!IsLeaf(n.kind)) return;
-  if (n.kind == NodeKind::kShape && n.stroke && (!n.fill || n.fill->IsClear())) {
-    const double half = n.stroke->width / 2 + 1;
-    const double depth = std::min(CornerRadius(n, f), std::min(f.width, f.height) / 2) + half;
+  if (!IsLeaf(n)) return;
+  const kind::Shape* shape = n.As<kind::Shape>();
+  if (shape != nullptr && shape->stroke && (!shape->fill || shape->fill->IsClear())) {
+    const double half = shape->stroke->width / 2 + 1;
+    const double depth = std::min(CornerRadius(*shape, f), std::min(f.width, f.height) / 2) + half;
     const double x0 = f.x - half, y0 = f.y - half;
     const double w = f.width + 2 * half, h = f.height + 2 * half;
     out.push_back({x0, y0, w, depth + half});                      // top
@@ -133,7 +164,7 @@ void OwnAreas(const LayoutResult& layout, int index, std::vector<Rect>& out) {
     return;
   }
   double pad = 2;
-  if (n.kind == NodeKind::kShape && n.stroke) pad = std::max(pad, n.stroke->width / 2 + 1);
+  if (shape != nullptr && shape->stroke) pad = std::max(pad, shape->stroke->width / 2 + 1);
   out.push_back({f.x - pad, f.y - pad, f.width + 2 * pad, f.height + 2 * pad});
 }
 
@@ -159,7 +190,7 @@ bool SplitPasses(const LayoutResult& layout, std::vector<char>& overlay,
     const int i = stack.back();
     stack.pop_back();
     const LayoutItem& item = layout.items()[i];
-    if (item.node->kind == NodeKind::kSpinner) {
+    if (item.node->Is<kind::Spinner>()) {
       spinners = true;
       overlay[i] = 1;
       const Rect& f = item.frame;
@@ -310,30 +341,33 @@ void Walk::Item(int old_index, int new_index, Canvas& canvas) const {
   if (pass_ == Pass::kOverlay && !(*overlay_below_)[new_index]) return;
   const LayoutItem& a = from_.items()[old_index];
   const LayoutItem& b = to_.items()[new_index];
-  switch (b.node->kind) {
-    case NodeKind::kOpacity: {
-      const double opacity = Between(a.node->opacity, b.node->opacity);
-      if (opacity <= 0) return;
-      Faded(canvas, opacity, [&] { Children(old_index, new_index, canvas); });
-      return;
-    }
-    case NodeKind::kShadow:
-      if (Drawn(new_index)) Shadow(old_index, new_index, canvas);
-      Children(old_index, new_index, canvas);
-      return;
-    case NodeKind::kButton:
-      if (new_index == pressed_) {
-        Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
-      } else {
-        Children(old_index, new_index, canvas);
-      }
-      if (new_index == focused_ && !silhouette_ && Drawn(new_index)) FocusRing(b, canvas);
-      return;
-    default:
-      if (Drawn(new_index)) Leaf(a, b, canvas);
-      Children(old_index, new_index, canvas);
-      return;
-  }
+  auto own_then_children = [&] {
+    if (Drawn(new_index)) Leaf(a, b, canvas);
+    Children(old_index, new_index, canvas);
+  };
+  VisitKind(Overloaded{
+                [&](const kind::Opacity& k) {
+                  const double opacity = Between(DataOf<kind::Opacity>(*a.node).opacity, k.opacity);
+                  if (opacity <= 0) return;
+                  Faded(canvas, opacity, [&] { Children(old_index, new_index, canvas); });
+                },
+                [&](const kind::Shadow&) {
+                  if (Drawn(new_index)) Shadow(old_index, new_index, canvas);
+                  Children(old_index, new_index, canvas);
+                },
+                [&](const kind::Button&) {
+                  if (new_index == pressed_) {
+                    Faded(canvas, kPressedOpacity, [&] { Children(old_index, new_index, canvas); });
+                  } else {
+                    Children(old_index, new_index, canvas);
+                  }
+                  if (new_index == focused_ && !silhouette_ && Drawn(new_index))
+                    FocusRing(b, canvas);
+                },
+                // The rest: their own drawing, if any, under their children.
+                [&](const auto&) { own_then_children(); },
+            },
+            b.node->data);
 }
 
 void Walk::Children(int old_index, int new_index, Canvas& canvas) const {
@@ -368,63 +402,61 @@ void Walk::Children(int old_index, int new_index, Canvas& canvas) const {
 }
 
 void Walk::Leaf(const LayoutItem& a, const LayoutItem& b, Canvas& canvas) const {
-  const Node& na = *a.node;
-  const Node& nb = *b.node;
   const Rect frame = Between(a.frame, b.frame);
   // A text, symbol or image: `item`'s content at the moving frame.
   auto content = [&](const LayoutItem& item, const Color& color, double corner_radius) {
     const Node& n = *item.node;
-    switch (n.kind) {
-      case NodeKind::kText:
-        // Centred across and top-aligned in the moving frame.
-        canvas.DrawText(
-            item.text, n.font, color,
-            {frame.width == item.frame.width ? frame.x
-                                             : frame.x + (frame.width - item.frame.width) / 2,
-             frame.y});
-        return;
-      case NodeKind::kSymbol:
-        canvas.DrawSymbol(n.text, n.font, color, frame);
-        return;
-      default:
-        canvas.DrawImage(n.image, frame, corner_radius);
-        return;
+    if (const kind::Text* text = n.As<kind::Text>()) {
+      // Centred across and top-aligned in the moving frame.
+      canvas.DrawText(
+          item.text, text->font, color,
+          {frame.width == item.frame.width ? frame.x
+                                           : frame.x + (frame.width - item.frame.width) / 2,
+           frame.y});
+    } else if (const kind::Symbol* symbol = n.As<kind::Symbol>()) {
+      canvas.DrawSymbol(symbol->name, symbol->font, color, frame);
+    } else if (const kind::Image* image = n.As<kind::Image>()) {
+      canvas.DrawImage(image->image, frame, corner_radius);
     }
   };
-  switch (nb.kind) {
-    case NodeKind::kShape:
-      Shape(a, b, frame, canvas);
-      return;
-    case NodeKind::kText:
-    case NodeKind::kSymbol:
-    case NodeKind::kImage: {
-      const bool same = nb.kind == NodeKind::kText    ? na.text == nb.text && na.font == nb.font
-                        : nb.kind == NodeKind::kImage ? na.image == nb.image
-                                                      : na.text == nb.text;
-      if (same) {
-        content(b, Between(a.foreground, b.foreground),
-                Between(na.corner_radius, nb.corner_radius));
-      } else {
-        CrossFade(
-            canvas, [&] { content(a, a.foreground, na.corner_radius); },
-            [&] { content(b, b.foreground, nb.corner_radius); });
-      }
-      return;
+  // The same content moves and blends its colour; a changed one cross-fades.
+  auto content_between = [&](bool same, double old_radius, double new_radius) {
+    if (same) {
+      content(b, Between(a.foreground, b.foreground), Between(old_radius, new_radius));
+    } else {
+      CrossFade(
+          canvas, [&] { content(a, a.foreground, old_radius); },
+          [&] { content(b, b.foreground, new_radius); });
     }
-    case NodeKind::kSpinner:
-      if (!silhouette_) {
-        canvas.DrawSpinner(frame, Between(a.foreground, b.foreground), options_.spinner_step);
-      }
-      return;
-    default:
-      return;
-  }
+  };
+  VisitKind(Overloaded{
+                [&](const kind::Shape&) { Shape(a, b, frame, canvas); },
+                [&](const kind::Text& k) {
+                  const kind::Text& old = DataOf<kind::Text>(*a.node);
+                  content_between(old.text == k.text && old.font == k.font, 0, 0);
+                },
+                [&](const kind::Symbol& k) {
+                  content_between(DataOf<kind::Symbol>(*a.node).name == k.name, 0, 0);
+                },
+                [&](const kind::Image& k) {
+                  const kind::Image& old = DataOf<kind::Image>(*a.node);
+                  content_between(old.image == k.image, old.corner_radius, k.corner_radius);
+                },
+                [&](const kind::Spinner&) {
+                  if (!silhouette_) {
+                    canvas.DrawSpinner(frame, Between(a.foreground, b.foreground),
+                                       options_.spinner_step);
+                  }
+                },
+                kNothingOfItsOwn,
+            },
+            b.node->data);
 }
 
 void Walk::Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame,
                  Canvas& canvas) const {
-  const Node& na = *a.node;
-  const Node& nb = *b.node;
+  const kind::Shape& na = DataOf<kind::Shape>(*a.node);
+  const kind::Shape& nb = DataOf<kind::Shape>(*b.node);
   const ShapeGeometry g{nb.shape, frame,
                         Between(CornerRadius(na, a.frame), CornerRadius(nb, b.frame))};
   if (na.fill == nb.fill) {
@@ -460,8 +492,8 @@ void Walk::Shape(const LayoutItem& a, const LayoutItem& b, const Rect& frame,
 
 void Walk::Shadow(int old_index, int new_index, Canvas& canvas) const {
   auto draw = [&](const LayoutResult& tree, int index, const Silhouette& silhouette) {
-    canvas.DrawShadow(tree.items()[index].node->shadow, silhouette.bounds, silhouette.look,
-                      [&](Canvas& target) {
+    canvas.DrawShadow(DataOf<kind::Shadow>(*tree.items()[index].node).shadow, silhouette.bounds,
+                      silhouette.look, [&](Canvas& target) {
                         const Walk inner = SilhouetteWalk(tree);
                         inner.Children(index, index, target);
                       });
@@ -474,8 +506,8 @@ void Walk::Shadow(int old_index, int new_index, Canvas& canvas) const {
   // The two end states' shadows cross-fade: each is the blur of a whole
   // silhouette, which a canvas need not make again for each frame of the change.
   const Silhouette before = SilhouetteOf(from_, old_index);
-  if (before.look == now.look &&
-      from_.items()[old_index].node->shadow == to_.items()[new_index].node->shadow) {
+  if (before.look == now.look && DataOf<kind::Shadow>(*from_.items()[old_index].node).shadow ==
+                                     DataOf<kind::Shadow>(*to_.items()[new_index].node).shadow) {
     draw(to_, new_index, now);
   } else {
     CrossFade(
@@ -484,7 +516,7 @@ void Walk::Shadow(int old_index, int new_index, Canvas& canvas) const {
 }
 
 void Walk::FocusRing(const LayoutItem& button, Canvas& canvas) const {
-  const view::FocusRing& ring = button.node->focus_ring;
+  const view::FocusRing& ring = DataOf<kind::Button>(*button.node).focus_ring;
   const Rect& f = button.frame;
   const ShapeGeometry g{
       ring.shape,
@@ -529,7 +561,7 @@ void Painter::PaintTransition(const LayoutResult& from, const LayoutResult& to, 
     return;
   }
   const Walk walk(from, to, t, options);
-  if (from.items()[0].node->kind != to.items()[0].node->kind) {
+  if (from.items()[0].node->data.index() != to.items()[0].node->data.index()) {
     // Different roots: nothing to pair, the whole picture cross-fades (the old
     // one unpressed: the press is the new tree's).
     PaintOptions unpressed = options;

@@ -1,5 +1,7 @@
 // The view kit: a small declarative view layer, drawn by a Qt painter in the app
-// and by recording fakes in tests. Plain C++20; no toolkit header here.
+// and by recording fakes in tests. Plain C++20 with the standard library only:
+// no toolkit header and none of the platform's; the platform's seams speak in its
+// values (a window's content draws on a Canvas, in Size and Rect).
 //
 // INDEX
 //   Building a tree ......... free functions below: stacks, Spacer, Text, SymbolImage,
@@ -20,7 +22,8 @@
 //                             role, name, frame and id (accessibility.h)
 //   Drawing ................. Canvas (canvas.h), Painter (painter.h)
 //   Hosting and state ....... HostingView: Rebuild(), WithAnimation(animation, mutate)
-//                             (hosting_view.h)
+//                             (ui/hosting_view.h: the kit shown in the platform's
+//                             window, timed by its run loop)
 //
 // UNITS: points; 1 pt = 1 device-independent pixel, also for font sizes. y grows
 // downwards. Colours are sRGB doubles 0...1.
@@ -70,7 +73,7 @@
 //   RadialGradient{{colors}, UnitPoint center, double start_radius, double end_radius}
 //   Animation::EaseInOut(seconds), Animation::Default() (ease-in-out 0.35 s), Linear(seconds)
 //
-// STATE AND ANIMATION (see hosting_view.h)
+// STATE AND ANIMATION (see ui/hosting_view.h)
 //   HostingView host([&] { return view.Body(); }, run_loop, measurer);
 //   state changed -> host.Rebuild();  animated -> host.WithAnimation(Animation::EaseInOut(0.18),
 //   [&] { language = Lang::kZh; });
@@ -82,11 +85,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
 #include "view/animation.h"
 #include "view/color.h"
 #include "view/font.h"
 #include "view/geometry.h"
+#include "view/image_info.h"
 #include "view/layout.h"
 #include "view/node.h"
 

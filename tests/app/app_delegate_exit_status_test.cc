@@ -9,14 +9,14 @@
 
 #include "app/app_delegate.h"
 #include "app/exit_status.h"
-#include "app/fake_desktop.h"
 #include "install/job_notifications.h"
+#include "platform/fake/fake_desktop.h"
+#include "testing/recording_content_view.h"
 #include "uninstall/uninstall_command.h"
 
 namespace zelvo {
 namespace {
 
-using ::zelvo::testing::FakeDesktop;
 using ::zelvo::testing::RecordingContentView;
 
 class AppDelegateExitStatusTest : public ::testing::Test {

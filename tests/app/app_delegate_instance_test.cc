@@ -8,13 +8,13 @@
 
 #include "app/app_delegate.h"
 #include "app/exit_status.h"
-#include "app/fake_desktop.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_single_instance.h"
+#include "testing/recording_content_view.h"
 
 namespace zelvo {
 namespace {
 
-using ::zelvo::testing::FakeDesktop;
 using ::zelvo::testing::RecordingContentView;
 using Activation = SingleInstance::Activation;
 

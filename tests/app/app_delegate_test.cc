@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/fake_desktop.h"
 #include "build_config.h"
 #include "l10n/installer_language.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/menu.h"
+#include "testing/recording_content_view.h"
 
 namespace zelvo {
 namespace {
 
-using ::zelvo::testing::FakeDesktop;
 using ::zelvo::testing::RecordingContentView;
 
 // One line per item of a menu tree: everything a user or the platform can

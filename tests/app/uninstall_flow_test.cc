@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
-#include "app/fake_desktop.h"
 #include "platform/alert.h"
+#include "platform/fake/fake_desktop.h"
 #include "platform/fake/fault_injecting_file_system.h"
 #include "platform/menu.h"
+#include "testing/recording_content_view.h"
 #include "testing/temp_dir.h"
 #include "uninstall/uninstall_command.h"
 
@@ -23,7 +24,6 @@ namespace zelvo {
 namespace {
 
 namespace fs = std::filesystem;
-using ::zelvo::testing::FakeDesktop;
 using ::zelvo::testing::RecordingContentView;
 using ::zelvo::testing::TempDir;
 using ::zelvo::testing::WriteText;

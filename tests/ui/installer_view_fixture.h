@@ -64,7 +64,8 @@ class InstallerViewFixture : public ::testing::Test {
   // True if some text of the current tree reads `text`.
   bool ShowsText(const std::string& text) {
     for (const view::LayoutItem& item : host().layout().items()) {
-      if (item.node->kind == view::NodeKind::kText && item.node->text == text) return true;
+      const view::kind::Text* node = item.node->As<view::kind::Text>();
+      if (node != nullptr && node->text == text) return true;
     }
     return false;
   }

@@ -326,7 +326,7 @@ TEST_F(InstallerViewTest, TheSelectedLabelIsHighlighted) {
     const int button = host().layout().IndexOf(tag);
     for (const view::LayoutItem& item : host().layout().items()) {
       for (int p = item.parent; p >= 0; p = host().layout().items()[p].parent) {
-        if (p == button && item.node->kind == view::NodeKind::kText) return &item;
+        if (p == button && item.node->Is<view::kind::Text>()) return &item;
       }
     }
     return nullptr;
@@ -340,12 +340,12 @@ TEST_F(InstallerViewTest, TheSelectedLabelIsHighlighted) {
     ASSERT_NE(en, nullptr);
     const view::LayoutItem* on = lang == InstallerLanguage::kZh ? zh : en;
     const view::LayoutItem* off = lang == InstallerLanguage::kZh ? en : zh;
-    EXPECT_EQ(on->node->font.weight, view::Weight::kSemibold);
+    EXPECT_EQ(on->node->As<view::kind::Text>()->font.weight, view::Weight::kSemibold);
     EXPECT_EQ(on->foreground, Theme::kBrandHover);
-    EXPECT_EQ(off->node->font.weight, view::Weight::kMedium);
+    EXPECT_EQ(off->node->As<view::kind::Text>()->font.weight, view::Weight::kMedium);
     EXPECT_EQ(off->foreground, Theme::kZelvoText2);
-    EXPECT_EQ(zh->node->text, "中");
-    EXPECT_EQ(en->node->text, "EN");
+    EXPECT_EQ(zh->node->As<view::kind::Text>()->text, "中");
+    EXPECT_EQ(en->node->As<view::kind::Text>()->text, "EN");
   }
 }
 
@@ -404,12 +404,13 @@ TEST_F(InstallerViewTest, TheLogoIsTheAppIconThenTheProductLogoThenTheMonogram) 
     const view::LayoutItem* image = nullptr;
     bool monogram = false;
     for (const view::LayoutItem& item : host().layout().items()) {
-      if (item.node->kind == view::NodeKind::kImage) image = &item;
-      if (item.node->kind == view::NodeKind::kText && item.node->text == "Z") {
+      if (item.node->Is<view::kind::Image>()) image = &item;
+      const view::kind::Text* text = item.node->As<view::kind::Text>();
+      if (text != nullptr && text->text == "Z") {
         monogram = true;
-        EXPECT_EQ(item.node->font.size, 40);
-        EXPECT_EQ(item.node->font.weight, view::Weight::kBold);
-        EXPECT_EQ(item.node->font.design, view::Design::kRounded);
+        EXPECT_EQ(text->font.size, 40);
+        EXPECT_EQ(text->font.weight, view::Weight::kBold);
+        EXPECT_EQ(text->font.design, view::Design::kRounded);
         EXPECT_EQ(item.foreground, view::Color::White());
       }
     }
@@ -419,8 +420,8 @@ TEST_F(InstallerViewTest, TheLogoIsTheAppIconThenTheProductLogoThenTheMonogram) 
     } else {
       ASSERT_NE(image, nullptr);
       EXPECT_FALSE(monogram);
-      EXPECT_EQ(image->node->image.name, c.shown);
-      EXPECT_EQ(image->node->corner_radius, 14);
+      EXPECT_EQ(image->node->As<view::kind::Image>()->image.name, c.shown);
+      EXPECT_EQ(image->node->As<view::kind::Image>()->corner_radius, 14);
       // Fitted into the 60 x 60 box, proportions kept, centred on the tile.
       EXPECT_EQ(image->frame.width, 60);
       EXPECT_EQ(image->frame.height, 30);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "view/node.h"
 
 namespace zelvo {
@@ -20,25 +22,28 @@ TEST(ThemeTest, ATintMultipliesTheAlpha) {
 TEST(ThemeTest, TheBackgroundIsThreeFullSizeLayersUnderTheTitleBarToo) {
   const view::Node background = Theme::BackgroundGradient();
   EXPECT_TRUE(background.ignores_safe_area);
-  ASSERT_EQ(background.kind, view::NodeKind::kZStack);
+  ASSERT_TRUE(background.Is<view::kind::ZStack>());
   ASSERT_EQ(background.children.size(), 3u);
+  std::vector<const view::kind::Shape*> layers;
   for (const auto& layer : background.children) {
-    EXPECT_EQ(layer->kind, view::NodeKind::kShape);
-    EXPECT_EQ(layer->shape, view::ShapeKind::kRectangle);
-    ASSERT_TRUE(layer->fill.has_value());
+    const view::kind::Shape* shape = layer->As<view::kind::Shape>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shape, view::ShapeKind::kRectangle);
+    ASSERT_TRUE(shape->fill.has_value());
+    layers.push_back(shape);
   }
-  const view::LinearGradient* base = background.children[0]->fill->linear();
+  const view::LinearGradient* base = layers[0]->fill->linear();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(*base,
             (view::LinearGradient{{Theme::kZelvoDark, Theme::kZelvoDarker, Theme::kZelvoSurface},
                                   view::UnitPoint::Top(),
                                   view::UnitPoint::Bottom()}));
-  const view::RadialGradient* top_glow = background.children[1]->fill->radial();
+  const view::RadialGradient* top_glow = layers[1]->fill->radial();
   ASSERT_NE(top_glow, nullptr);
   EXPECT_EQ(*top_glow,
             (view::RadialGradient{
                 {Theme::Tint(Theme::kBrandPrimary, 0.14), Color::Clear()}, {0.15, 0.1}, 20, 380}));
-  const view::RadialGradient* bottom_glow = background.children[2]->fill->radial();
+  const view::RadialGradient* bottom_glow = layers[2]->fill->radial();
   ASSERT_NE(bottom_glow, nullptr);
   EXPECT_EQ(*bottom_glow,
             (view::RadialGradient{

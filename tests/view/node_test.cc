@@ -10,18 +10,33 @@ namespace {
 TEST(NodeTest, ModifiersLeaveTheReceiverUnchanged) {
   Node text = Text("Hi");
   Node styled = text.Font(15, Weight::kSemibold, Design::kRounded).Kerning(-0.3);
-  EXPECT_EQ(text.font, Font{});
-  EXPECT_EQ(styled.font, (Font{15, Weight::kSemibold, Design::kRounded, -0.3}));
+  EXPECT_EQ(text.As<kind::Text>()->font, Font{});
+  EXPECT_EQ(styled.As<kind::Text>()->font, (Font{15, Weight::kSemibold, Design::kRounded, -0.3}));
+}
+
+TEST(NodeTest, KindModifiersChangeTheirKindsAndLeaveOthersAsTheyAre) {
+  Node symbol = SymbolImage("globe", 12).Font(15, Weight::kBold).Kerning(1);
+  ASSERT_TRUE(symbol.Is<kind::Symbol>());
+  EXPECT_EQ(symbol.As<kind::Symbol>()->name, "globe");
+  EXPECT_EQ(symbol.As<kind::Symbol>()->font, (Font{15, Weight::kBold, Design::kDefault, 1}));
+
+  Node button = Button(Text("Go"), [] {}).DefaultActionShortcut().ContentShapeRect();
+  EXPECT_TRUE(button.As<kind::Button>()->default_action);
+  EXPECT_TRUE(button.As<kind::Button>()->content_shape_rect);
+  // A shape's settings on a wrapper do not reach the shape inside.
+  Node framed = Rectangle().Frame(10, 10).Fill(Color::White());
+  EXPECT_FALSE(framed.children[0]->As<kind::Shape>()->fill.has_value());
+  EXPECT_EQ(framed.As<kind::Shape>(), nullptr);
 }
 
 TEST(NodeTest, WrappingModifiersNestInTheOrderWritten) {
   Node n = Text("x").Padding(Edges::kHorizontal, 28).Padding(Edges::kTop, 16);
-  ASSERT_EQ(n.kind, NodeKind::kPadding);
-  EXPECT_EQ(n.insets, (EdgeInsets{16, 0, 0, 0}));
+  ASSERT_TRUE(n.Is<kind::Padding>());
+  EXPECT_EQ(n.As<kind::Padding>()->insets, (EdgeInsets{16, 0, 0, 0}));
   const Node& inner = *n.children[0];
-  ASSERT_EQ(inner.kind, NodeKind::kPadding);
-  EXPECT_EQ(inner.insets, (EdgeInsets{0, 28, 0, 28}));
-  EXPECT_EQ(inner.children[0]->kind, NodeKind::kText);
+  ASSERT_TRUE(inner.Is<kind::Padding>());
+  EXPECT_EQ(inner.As<kind::Padding>()->insets, (EdgeInsets{0, 28, 0, 28}));
+  EXPECT_TRUE(inner.children[0]->Is<kind::Text>());
 }
 
 TEST(NodeTest, ColorOpacityMultipliesAlpha) {
@@ -33,9 +48,9 @@ TEST(NodeTest, ColorOpacityMultipliesAlpha) {
 TEST(NodeTest, BackgroundKeepsContentFirstAndDecorationSecond) {
   Node n = Text("x").Background(RoundedRectangle(12).Fill(Color::White()));
   ASSERT_EQ(n.children.size(), 2u);
-  EXPECT_EQ(n.children[0]->kind, NodeKind::kText);
-  EXPECT_EQ(n.children[1]->kind, NodeKind::kShape);
-  EXPECT_EQ(*n.children[1]->fill, Fill(Color::White()));
+  EXPECT_TRUE(n.children[0]->Is<kind::Text>());
+  ASSERT_TRUE(n.children[1]->Is<kind::Shape>());
+  EXPECT_EQ(*n.children[1]->As<kind::Shape>()->fill, Fill(Color::White()));
 }
 
 }  // namespace

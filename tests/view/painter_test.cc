@@ -105,10 +105,10 @@ TEST_F(PainterTest, OnlyTheNewTreesButtonIsDrawnPressed) {
     const LayoutResult from = Lay(c.from), to = Lay(c.to);
     int button = -1;
     for (size_t i = 0; i < to.items().size(); ++i) {
-      if (to.items()[i].node->kind == NodeKind::kButton) button = static_cast<int>(i);
+      if (to.items()[i].node->Is<kind::Button>()) button = static_cast<int>(i);
     }
     ASSERT_GE(button, 0);
-    ASSERT_EQ(from.items()[button].node->kind, NodeKind::kButton) << "the old tree's own button";
+    ASSERT_TRUE(from.items()[button].node->Is<kind::Button>()) << "the old tree's own button";
     RecordingCanvas canvas;
     Painter::PaintTransition(from, to, 0.25, canvas, PaintOptions{.pressed_button = button});
     auto opacity_of = [&](const std::string& text) {

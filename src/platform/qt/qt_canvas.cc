@@ -36,8 +36,23 @@ constexpr int kShadowReduction = 2;
 // interpolation, it stays as close to the exact Gaussian as one computed at
 // full size (within 3 % of full scale; gaussian_blur_test).
 constexpr double kCoarseShadowSigma = 4;
-// The spinner: 12 spokes on the small control size's 16-pt square.
-constexpr int kSpokes = 12;
+
+// What a key of the drawing cache stands for: the first value of its hash, so
+// that keys of different kinds of picture never meet.
+enum class CacheEntry : std::uint64_t {
+  kGradientShape = 1,  // a large gradient fill of a shape with corners
+  kSymbolPath = 2,     // a symbol's outline at one size and weight
+  kScaledImage = 3,    // a named image at one size in device pixels
+  kBlurredShadow = 4,  // a shadow of one silhouette, blurred
+  kLayer = 5,          // a whole layer of one look
+};
+
+// A hasher that starts the key of a cache entry of `kind`.
+Hasher CacheKey(CacheEntry kind) {
+  Hasher h;
+  h.Int(static_cast<std::uint64_t>(kind));
+  return h;
+}
 
 QColor ToQColor(const Color& c) {
   return QColor::fromRgbF(static_cast<float>(std::clamp(c.red, 0.0, 1.0)),
@@ -151,8 +166,7 @@ void QtCanvas::FillShape(const ShapeGeometry& shape, const Fill& fill) {
       IsIntegral(device_box.x()) && IsIntegral(device_box.y()) && IsIntegral(device_box.width()) &&
       IsIntegral(device_box.height())) {
     const double dpr = DevicePixelRatio();
-    const std::uint64_t key = Hasher()
-                                  .Int(1)
+    const std::uint64_t key = CacheKey(CacheEntry::kGradientShape)
                                   .Fill(fill)
                                   .Int(static_cast<int>(shape.kind))
                                   .Double(shape.corner_radius)
@@ -208,8 +222,7 @@ void QtCanvas::DrawText(const TextMetrics& text, const Font& font, const Color& 
 void QtCanvas::DrawSymbol(const std::string& name, const Font& font, const Color& color,
                           const Rect& frame) {
   if (color.alpha <= 0) return;
-  const std::uint64_t key = Hasher()
-                                .Int(2)
+  const std::uint64_t key = CacheKey(CacheEntry::kSymbolPath)
                                 .String(name)
                                 .Double(font.size)
                                 .Int(static_cast<int>(font.weight))
@@ -232,8 +245,7 @@ void QtCanvas::DrawImage(const ImageInfo& image, const Rect& frame, double corne
   const double dpr = DevicePixelRatio();
   const QSize pixels(std::max(1, static_cast<int>(std::lround(frame.width * dpr))),
                      std::max(1, static_cast<int>(std::lround(frame.height * dpr))));
-  const std::uint64_t key = Hasher()
-                                .Int(3)
+  const std::uint64_t key = CacheKey(CacheEntry::kScaledImage)
                                 .String(image.name)
                                 .Int(static_cast<std::uint64_t>(pixels.width()))
                                 .Int(static_cast<std::uint64_t>(pixels.height()))
@@ -265,13 +277,13 @@ void QtCanvas::DrawSpinner(const Rect& frame, const Color& tint, int step) {
   QPen pen;
   pen.setWidthF(size * 0.105);
   pen.setCapStyle(Qt::RoundCap);
-  for (int i = 0; i < kSpokes; ++i) {
+  for (int i = 0; i < kSpinnerSpokes; ++i) {
     // Spokes behind the leading one fade, the last to a quarter.
-    const int behind = ((step - i) % kSpokes + kSpokes) % kSpokes;
-    const double strength = std::max(0.25, 1.0 - behind * (0.8 / (kSpokes - 1)));
+    const int behind = ((step - i) % kSpinnerSpokes + kSpinnerSpokes) % kSpinnerSpokes;
+    const double strength = std::max(0.25, 1.0 - behind * (0.8 / (kSpinnerSpokes - 1)));
     pen.setColor(ToQColor(tint.Opacity(strength)));
     painter_->setPen(pen);
-    const double angle = i * (2 * M_PI / kSpokes);  // clockwise from 12 o'clock
+    const double angle = i * (2 * M_PI / kSpinnerSpokes);  // clockwise from 12 o'clock
     const QPointF dir(std::sin(angle), -std::cos(angle));
     painter_->drawLine(c + dir * inner, c + dir * outer);
   }
@@ -297,19 +309,16 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   // beyond the shape, as the desktop's do. Three sigmas hold all but 0.3 %.
   const double sigma = std::max(0.0, shadow.radius) / 2;
   const double margin = std::ceil(3 * sigma) + 1;
-  Placement at;
-  if (!Place({bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
-              bounds.height + 2 * margin},
-             &at)) {
-    return;
-  }
+  const std::optional<Placement> at =
+      Place({bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
+             bounds.height + 2 * margin});
+  if (!at) return;
   const double dpr = DevicePixelRatio();
-  const QPointF origin = at.origin;
-  const QSize pixels = at.pixels;
-  const double frac_x = at.fraction.x(), frac_y = at.fraction.y();
+  const QPointF origin = at->origin;
+  const QSize pixels = at->pixels;
+  const double frac_x = at->fraction.x(), frac_y = at->fraction.y();
 
-  const std::uint64_t key = Hasher()
-                                .Int(4)
+  const std::uint64_t key = CacheKey(CacheEntry::kBlurredShadow)
                                 .Int(look)
                                 .Double(bounds.width)
                                 .Double(bounds.height)
@@ -366,35 +375,35 @@ void QtCanvas::DrawShadow(const Shadow& shadow, const Rect& bounds, std::uint64_
   }
 }
 
-bool QtCanvas::Place(const Rect& logical, Placement* out) const {
+std::optional<QtCanvas::Placement> QtCanvas::Place(const Rect& logical) const {
   const QTransform device = painter_->deviceTransform();
-  if (device.type() > QTransform::TxScale) return false;
+  if (device.type() > QTransform::TxScale) return std::nullopt;
   const QRectF device_rect = device.mapRect(ToQRect(logical));
   const QPointF device_origin(std::floor(device_rect.x()), std::floor(device_rect.y()));
-  out->pixels = QSize(static_cast<int>(std::ceil(device_rect.right() - device_origin.x())),
-                      static_cast<int>(std::ceil(device_rect.bottom() - device_origin.y())));
-  out->origin = device.inverted().map(device_origin);
-  out->fraction = device_rect.topLeft() - device_origin;
-  return out->pixels.width() > 0 && out->pixels.height() > 0;
+  Placement out;
+  out.pixels = QSize(static_cast<int>(std::ceil(device_rect.right() - device_origin.x())),
+                     static_cast<int>(std::ceil(device_rect.bottom() - device_origin.y())));
+  out.origin = device.inverted().map(device_origin);
+  out.fraction = device_rect.topLeft() - device_origin;
+  if (out.pixels.width() <= 0 || out.pixels.height() <= 0) return std::nullopt;
+  return out;
 }
 
 void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t look,
                          const std::function<void(Canvas&)>& paint_content) {
-  Placement at;
   // A layer larger than the screen could be is not worth keeping.
-  if (look == 0 || !Place(bounds, &at) ||
-      static_cast<qint64>(at.pixels.width()) * at.pixels.height() > 4096 * 4096) {
+  const std::optional<Placement> at = look != 0 ? Place(bounds) : std::nullopt;
+  if (!at || static_cast<qint64>(at->pixels.width()) * at->pixels.height() > 4096 * 4096) {
     paint_content(*this);
     return;
   }
   const double dpr = DevicePixelRatio();
-  const std::uint64_t key = Hasher()
-                                .Int(5)
+  const std::uint64_t key = CacheKey(CacheEntry::kLayer)
                                 .Int(look)
                                 .Double(bounds.width)
                                 .Double(bounds.height)
-                                .Double(at.fraction.x())
-                                .Double(at.fraction.y())
+                                .Double(at->fraction.x())
+                                .Double(at->fraction.y())
                                 .Double(dpr)
                                 .value();
   const QImage* image = cache_.Find(key);
@@ -406,12 +415,12 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t look,
     return;
   }
   if (!image) {
-    QImage layer(at.pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(at->pixels, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     {
       QPainter p(&layer);
-      p.translate(-at.origin.x(), -at.origin.y());
+      p.translate(-at->origin.x(), -at->origin.y());
       QtCanvas inner(&p, images_, cache_);
       paint_content(inner);
     }
@@ -431,7 +440,7 @@ void QtCanvas::DrawLayer(const Rect& bounds, std::uint64_t look,
     paint_content(*this);
     return;
   }
-  painter_->drawImage(at.origin, *image);
+  painter_->drawImage(at->origin, *image);
 }
 
 }  // namespace zelvo::view

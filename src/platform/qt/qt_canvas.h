@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QPointF>
@@ -67,7 +68,9 @@ class QtCanvas final : public Canvas {
     QSize pixels;
     QPointF fraction;
   };
-  bool Place(const Rect& logical, Placement* out) const;
+  // Empty when no such image can be placed: the painter rotates or shears, or
+  // `logical` covers no device pixel.
+  std::optional<Placement> Place(const Rect& logical) const;
 
   QPainter* painter_;
   const QtImageLibrary& images_;

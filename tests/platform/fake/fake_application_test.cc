@@ -10,9 +10,12 @@
 #include "app/app_delegate.h"
 #include "l10n/installer_language.h"
 #include "platform/fake/fake_window.h"
+#include "testing/recording_content_view.h"
 
 namespace zelvo {
 namespace {
+
+using ::zelvo::testing::RecordingContentView;
 
 class RecordingDelegate : public ApplicationDelegate {
  public:
@@ -23,24 +26,6 @@ class RecordingDelegate : public ApplicationDelegate {
   }
   bool terminate_after_last_window = true;
   std::vector<std::string> log;
-};
-
-class RecordingContent : public ContentView {
- public:
-  void SetFrameSize(Size size, double safe_area_top) override {
-    frame = size;
-    safe_top = safe_area_top;
-  }
-  void Draw(view::Canvas&) override {}
-  bool MouseDown(double, double) override { return false; }
-  void MouseUp(double, double) override {}
-  bool KeyDown(Key) override { return false; }
-  void SetNeedsDisplayHandler(std::function<void()> handler) override {
-    needs_display = std::move(handler);
-  }
-  Size frame;
-  double safe_top = -1;
-  std::function<void()> needs_display;
 };
 
 // The installer's main menu; its uninstall item writes "uninstall" to `log`.
@@ -207,7 +192,7 @@ TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {
   FakeApplication app;
   auto window = app.CreateWindow(kWindowSpec);
   auto* fake = app.windows().at(0);
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   window->SetContentView(content);
   window->Center();
   window->MakeKeyAndOrderFront();
@@ -221,8 +206,8 @@ TEST(FakeApplicationTest, WindowRecordsWhatTheCallerDid) {
   EXPECT_EQ(fake->calls(), (std::vector<std::string>{"SetContentView", "Center",
                                                      "MakeKeyAndOrderFront", "SetTitle"}));
   // The content learns its size and the title-bar strip it runs under.
-  EXPECT_EQ(content->frame, (Size{520, 520}));
-  EXPECT_EQ(content->safe_top, kTitleBarHeight);
+  ASSERT_FALSE(content->frames.empty());
+  EXPECT_EQ(content->frames.back(), (RecordingContentView::Frame{{520, 520}, kTitleBarHeight}));
   ASSERT_TRUE(content->needs_display);
   content->needs_display();
   content->needs_display();

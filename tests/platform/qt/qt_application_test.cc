@@ -29,9 +29,12 @@
 #include "platform/qt/qt_key_equivalent.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/title_bar_controls.h"
+#include "testing/recording_content_view.h"
 
 namespace zelvo {
 namespace {
+
+using ::zelvo::testing::RecordingContentView;
 
 class RecordingDelegate : public ApplicationDelegate {
  public:
@@ -48,57 +51,6 @@ class RecordingDelegate : public ApplicationDelegate {
   int exit_status = 0;
   std::function<void()> on_launch;
   std::vector<std::string> log;
-};
-
-class RecordingContent : public ContentView {
- public:
-  void SetFrameSize(Size size, double safe_area_top) override {
-    frame = size;
-    safe_top = safe_area_top;
-  }
-  void Draw(view::Canvas&) override {}
-  bool MouseDown(double x, double y) override {
-    log.push_back("down " + std::to_string(int(x)) + "," + std::to_string(int(y)));
-    return takes_press;
-  }
-  void MouseUp(double x, double y) override {
-    log.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y)));
-  }
-  bool KeyDown(Key key) override {
-    switch (key) {
-      case Key::kReturn:
-        log.push_back("return");
-        break;
-      case Key::kEscape:
-        log.push_back("escape");
-        break;
-      case Key::kTab:
-        log.push_back("tab");
-        break;
-      case Key::kBacktab:
-        log.push_back("backtab");
-        break;
-      case Key::kSpace:
-        log.push_back("space");
-        break;
-      case Key::kOther:
-        log.push_back("other");
-        break;
-    }
-    return true;
-  }
-  void SetNeedsDisplayHandler(std::function<void()> handler) override {
-    needs_display = std::move(handler);
-  }
-  void SetShowMenuHandler(std::function<void(Rect)> handler) override {
-    show_menu = std::move(handler);
-  }
-  std::function<void(Rect)> show_menu;
-  Size frame;
-  double safe_top = -1;
-  bool takes_press = true;
-  std::vector<std::string> log;
-  std::function<void()> needs_display;
 };
 
 // An application whose Terminate is recorded instead of ending the test run.
@@ -464,7 +416,7 @@ TEST_F(QtApplicationTest, ClosingOneOfTwoWindowsAsksNobody) {
 }
 
 TEST_F(QtApplicationTest, TheWindowIsFramelessFixedAndNamedForTheWindowSystem) {
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint);
@@ -474,12 +426,12 @@ TEST_F(QtApplicationTest, TheWindowIsFramelessFixedAndNamedForTheWindowSystem) {
   EXPECT_EQ(widget->minimumSize(), QSize(520, 520));
   EXPECT_EQ(widget->maximumSize(), QSize(520, 520));
   // The content runs under the strip and learns how tall the strip is.
-  EXPECT_EQ(content->frame, (Size{520, 520}));
-  EXPECT_EQ(content->safe_top, kTitleBarHeight);
+  ASSERT_FALSE(content->frames.empty());
+  EXPECT_EQ(content->frames.back(), (RecordingContentView::Frame{{520, 520}, kTitleBarHeight}));
 }
 
 TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(260, 300));
@@ -497,7 +449,7 @@ TEST_F(QtApplicationTest, PressesAndKeysReachTheContent) {
 }
 
 TEST_F(QtApplicationTest, TabShiftTabAndSpaceReachTheContentOnce) {
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   QTest::keyClick(widget, Qt::Key_Tab);
@@ -520,7 +472,7 @@ TEST_F(QtApplicationTest, TabShiftTabAndSpaceReachTheContentOnce) {
 TEST_F(QtApplicationTest, TheContentOpensTheMenuUnderItsControlWithoutAMenuBar) {
   ASSERT_FALSE(app_.HasMenuBar());
   app_.SetMainMenu(AppMenu());
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   ASSERT_TRUE(content->show_menu);
@@ -567,7 +519,7 @@ TEST_F(QtApplicationTest, ADragPastTheThresholdAsksTheWindowSystemThenMovesByHan
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto content = std::make_shared<RecordingContent>();
+    auto content = std::make_shared<RecordingContentView>();
     content->takes_press = false;  // the background
     auto window = ShowWindow(content);
     QWidget* widget = Widget(*window);
@@ -606,7 +558,7 @@ TEST_F(QtApplicationTest, ADragPastTheThresholdAsksTheWindowSystemThenMovesByHan
 }
 
 TEST_F(QtApplicationTest, AfterASystemMoveTheNextClickIsAPlainClick) {
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   static_cast<QtWindow&>(*window).SetSystemMove([](QWindow*) { return true; });
@@ -624,7 +576,7 @@ TEST_F(QtApplicationTest, AfterASystemMoveTheNextClickIsAPlainClick) {
 }
 
 TEST_F(QtApplicationTest, DraggingTheBackgroundMovesTheWindow) {
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   content->takes_press = false;  // the background
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
@@ -642,7 +594,7 @@ TEST_F(QtApplicationTest, ContentIsPaintedThroughTheHookAndTheControlsOnTop) {
     ++paints;
     painter.fillRect(QRect(0, 0, 520, 520), QColor(0x10, 0x20, 0x30));
   });
-  auto content = std::make_shared<RecordingContent>();
+  auto content = std::make_shared<RecordingContentView>();
   auto window = ShowWindow(content);
   QWidget* widget = Widget(*window);
   const QImage image = widget->grab().toImage();
@@ -665,7 +617,7 @@ TEST_F(QtApplicationTest, TheIconGoesToTheWindowSystemAfterTheFirstFrame) {
   app_.SetContentPainter([&](QPainter&, ContentView&) {
     icon_while_painting.push_back(!QGuiApplication::windowIcon().isNull());
   });
-  auto window = ShowWindow(std::make_shared<RecordingContent>());
+  auto window = ShowWindow(std::make_shared<RecordingContentView>());
   ASSERT_FALSE(icon_while_painting.empty());
   EXPECT_FALSE(icon_while_painting.front());
   ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::windowIcon().isNull(); }, 5000));

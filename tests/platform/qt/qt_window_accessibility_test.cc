@@ -14,7 +14,7 @@
 #include "platform/qt/qt_run_loop.h"
 #include "platform/qt/qt_text_measurer.h"
 #include "platform/qt/qt_window.h"
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
 #include "view/view.h"
 
 namespace zelvo {

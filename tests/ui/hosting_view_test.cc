@@ -1,4 +1,4 @@
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,7 @@ TEST_F(HostingViewTest, HandlerRunsAfterTheRebuildAndMayRebuildAgain) {
   host = Host([&] {
     return Text("label-" + language).Tag("t").OnChange(language, [&](const std::string&) {
       // The rebuilt tree is in place when the handler runs.
-      seen_in_handler = host->layout().items()[0].node->text;
+      seen_in_handler = host->layout().items()[0].node->As<kind::Text>()->text;
       ++notified;
       host->Rebuild();  // runs after this handler; does not fire it again
     });
@@ -219,20 +219,6 @@ TEST_F(HostingViewTest, IdleCostsNothingAndTheSpinnerTimerLivesOnlyWhileShown) {
   before = displays_;
   loop_.Advance(5);
   EXPECT_EQ(displays_, before);
-}
-
-TEST_F(HostingViewTest, SpinnerStepRepaintsOnlyTheSpinnerWhereTheWindowCan) {
-  auto host = Host([&] {
-    return HStack(VAlign::kCenter, 10, {Spinner(Color::White()).Tag("s"), Text("Installing")});
-  });
-  std::vector<Rect> rects;
-  host->SetNeedsDisplayInRectHandler([&](Rect r) { rects.push_back(r); });
-  const int before = displays_;
-  loop_.Advance(1.0 / 12 + 1e-6);
-  EXPECT_EQ(displays_, before);
-  Rect s = *host->FrameOf("s");
-  ASSERT_EQ(rects.size(), 1u);
-  EXPECT_EQ(rects[0], (Rect{s.x - 1, s.y - 1, s.width + 2, s.height + 2}));
 }
 
 TEST_F(HostingViewTest, AnimatedChangeMovesFramesAndCrossFadesTexts) {

@@ -1,5 +1,5 @@
-#ifndef ZELVO_VIEW_HOSTING_VIEW_H_
-#define ZELVO_VIEW_HOSTING_VIEW_H_
+#ifndef ZELVO_UI_HOSTING_VIEW_H_
+#define ZELVO_UI_HOSTING_VIEW_H_
 
 #include <cstdint>
 #include <functional>
@@ -42,7 +42,7 @@ namespace zelvo::view {
 //
 // Idle costs nothing: the view asks for a repaint only when its look changes,
 // and holds a timer only while an animation runs (~60 frames per second) or a
-// spinner is shown (one step per 1/12 s).
+// spinner is shown (a spoke per step, a turn per second).
 //
 // `body` is first called when the view is first needed (its first frame size,
 // draw, event or rebuild), not in the constructor, so an owner may construct
@@ -72,8 +72,6 @@ class HostingView final : public ContentView {
   void MouseUp(double x, double y) override;
   bool KeyDown(Key key) override;
   void SetNeedsDisplayHandler(std::function<void()> handler) override;
-  // With this installed, a spinner's step repaints only the spinner's frame.
-  void SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) override;
   // The current tree's buttons and texts (view/accessibility.h), the focused
   // and the pressed button marked; a press runs
   // the button's action as a click would, and works whether or not a pointer
@@ -120,12 +118,13 @@ class HostingView final : public ContentView {
   double Progress() const;
   bool MoveFocus(bool forward);
   bool PressFocused();
+  // Runs the action of the button at item `button`, as a click on it does.
+  void RunAction(int button);
 
   std::function<Node()> body_;
   RunLoop& run_loop_;
   const TextMeasurer& measurer_;
   std::function<void()> needs_display_;
-  std::function<void(Rect)> needs_display_in_rect_;
   std::function<void(Rect)> show_menu_;
 
   Size size_;
@@ -156,4 +155,4 @@ class HostingView final : public ContentView {
 
 }  // namespace zelvo::view
 
-#endif  // ZELVO_VIEW_HOSTING_VIEW_H_
+#endif  // ZELVO_UI_HOSTING_VIEW_H_

@@ -1,5 +1,3 @@
-#include "view/accessibility.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +6,12 @@
 
 #include "platform/fake/fixed_text_measurer.h"
 #include "platform/fake/manual_run_loop.h"
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
+#include "view/accessibility.h"
 #include "view/view.h"
 #include "view/view_test_util.h"
 
-namespace zelvo {
+namespace zelvo::view {
 inline void PrintTo(const AccessibleElement& e, std::ostream* os) {
   *os << (e.role == AccessibleElement::Role::kButton        ? "button"
           : e.role == AccessibleElement::Role::kRadioButton ? "radio"
@@ -21,7 +20,7 @@ inline void PrintTo(const AccessibleElement& e, std::ostream* os) {
       << " ";
   PrintTo(e.frame, os);
 }
-}  // namespace zelvo
+}  // namespace zelvo::view
 
 namespace zelvo::view {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/fake/fixed_text_measurer.h"
 #include "platform/fake/manual_run_loop.h"
+#include "ui/hosting_view.h"
 #include "view/accessibility.h"
-#include "view/hosting_view.h"
 #include "view/recording_canvas.h"
 #include "view/view.h"
 #include "view/view_test_util.h"

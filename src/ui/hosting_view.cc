@@ -1,4 +1,4 @@
-#include "view/hosting_view.h"
+#include "ui/hosting_view.h"
 
 #include <cstdint>
 #include <utility>
@@ -11,21 +11,19 @@
 namespace zelvo::view {
 namespace {
 
-// Frame rate of animations; the spinner steps one spoke per 1/12 s (a turn per
-// second), so it needs no faster timer than that.
+// Frame rate of animations; the spinner steps one spoke at a time, a turn per
+// second, so it needs no faster timer than that.
 constexpr double kAnimationFrameInterval = 1.0 / 60;
-constexpr double kSpinnerStepInterval = 1.0 / 12;
-constexpr int kSpinnerSpokes = 12;
+constexpr double kSpinnerStepInterval = 1.0 / kSpinnerSpokes;
 
 bool HasVisibleSpinner(const LayoutResult& layout) {
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const LayoutItem& item = layout.items()[i];
-    if (item.node->kind != NodeKind::kSpinner) continue;
+    if (!item.node->Is<kind::Spinner>()) continue;
     if (item.frame.width <= 0 || item.frame.height <= 0) continue;
     bool hidden = false;
     for (int p = item.parent; p >= 0; p = layout.items()[p].parent) {
-      const Node& n = *layout.items()[p].node;
-      if (n.kind == NodeKind::kOpacity && n.opacity <= 0) hidden = true;
+      if (layout.items()[p].node->HidesContent()) hidden = true;
     }
     if (!hidden) return true;
   }
@@ -92,7 +90,7 @@ void HostingView::Update(const std::optional<Animation>& animation,
   if (pressed_identity_) {
     for (size_t i = 0; i < layout_.items().size(); ++i) {
       const LayoutItem& item = layout_.items()[i];
-      if (item.node->kind == NodeKind::kButton && item.identity == *pressed_identity_) {
+      if (item.node->Is<kind::Button>() && item.identity == *pressed_identity_) {
         pressed_item_ = static_cast<int>(i);
       }
     }
@@ -161,17 +159,7 @@ void HostingView::UpdateTimers() {
 
 void HostingView::OnSpinnerStep() {
   spinner_step_ = (spinner_step_ + 1) % kSpinnerSpokes;
-  if (!needs_display_in_rect_ || animation_) {
-    RequestDisplay();
-    return;
-  }
-  // Only the spinners changed: repaint their squares, with a point to spare
-  // for antialiasing.
-  for (const LayoutItem& item : layout_.items()) {
-    if (item.node->kind != NodeKind::kSpinner) continue;
-    const Rect& f = item.frame;
-    needs_display_in_rect_({f.x - 1, f.y - 1, f.width + 2, f.height + 2});
-  }
+  RequestDisplay();
 }
 
 double HostingView::Progress() const {
@@ -240,9 +228,7 @@ void HostingView::MouseUp(double x, double y) {
   // A click counts when it is released over the button it pressed.
   Hit hit = HitTest(layout_, {x, y});
   if (hit.button < 0 || layout_.items()[hit.button].identity != pressed) return;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[hit.button].node->action;
-  if (action) action();
+  RunAction(hit.button);
 }
 
 bool HostingView::KeyDown(Key key) {
@@ -252,8 +238,7 @@ bool HostingView::KeyDown(Key key) {
   if (key != Key::kReturn) return false;
   int button = DefaultActionButton(layout_);
   if (button < 0) return false;
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
@@ -298,9 +283,7 @@ bool HostingView::MoveFocus(bool forward) {
 bool HostingView::PressFocused() {
   const int button = FocusedButton();
   if (button < 0) return false;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
@@ -320,9 +303,7 @@ bool HostingView::PressAccessibleElement(std::uint64_t id) {
   EnsureBuilt();
   const int button = AccessibleButton(layout_, id);
   if (button < 0) return false;
-  // The action may rebuild the tree that holds it: run a copy.
-  std::function<void()> action = layout_.items()[button].node->action;
-  if (action) action();
+  RunAction(button);
   return true;
 }
 
@@ -330,8 +311,12 @@ void HostingView::SetNeedsDisplayHandler(std::function<void()> handler) {
   needs_display_ = std::move(handler);
 }
 
-void HostingView::SetNeedsDisplayInRectHandler(std::function<void(Rect)> handler) {
-  needs_display_in_rect_ = std::move(handler);
+void HostingView::RunAction(int button) {
+  const kind::Button* data = layout_.items()[button].node->As<kind::Button>();
+  if (data == nullptr || !data->action) return;
+  // The action may rebuild the tree that holds it: run a copy.
+  std::function<void()> action = data->action;
+  action();
 }
 
 bool HostingView::HasTimer() const { return animation_timer_ || spinner_timer_; }
