@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
 
   std::uint64_t id() const { return id_; }
 
-  bool isValid() const override { return Current(nullptr); }
+  bool isValid() const override { return Current().has_value(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return widget_ ? widget_->windowHandle() : nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -68,24 +69,23 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
   QString text(QAccessible::Text t) const override {
-    AccessibleElement element;
-    if (t != QAccessible::Name || !Current(&element)) return {};
-    return QString::fromStdString(element.name);
+    if (t != QAccessible::Name) return {};
+    const std::optional<AccessibleElement> element = Current();
+    return element ? QString::fromStdString(element->name) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
-    AccessibleElement element;
-    if (!Current(&element)) return {};
+    const std::optional<AccessibleElement> element = Current();
+    if (!element) return {};
     // The content fills the window from its top-left.
-    const QPointF origin = widget_->mapToGlobal(QPointF(element.frame.x, element.frame.y));
-    return QRectF(origin, QSizeF(element.frame.width, element.frame.height)).toAlignedRect();
+    const Rect& frame = element->frame;
+    const QPointF origin = widget_->mapToGlobal(QPointF(frame.x, frame.y));
+    return QRectF(origin, QSizeF(frame.width, frame.height)).toAlignedRect();
   }
 
   QAccessible::Role role() const override {
-    AccessibleElement element;
-    Current(&element);
-    switch (element.role) {
+    switch (Current().value_or(AccessibleElement{}).role) {
       case AccessibleElement::Role::kButton:
         return QAccessible::Button;
       case AccessibleElement::Role::kRadioButton:
@@ -97,14 +97,14 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   }
 
   QAccessible::State state() const override {
-    AccessibleElement element;
-    if (!Current(&element)) {
+    const std::optional<AccessibleElement> element = Current();
+    if (!element) {
       QAccessible::State gone;
       gone.invisible = true;
       gone.disabled = true;
       return gone;
     }
-    return StateOf(element);
+    return StateOf(*element);
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -114,8 +114,8 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
 
   // QAccessibleActionInterface: buttons press, texts do nothing.
   QStringList actionNames() const override {
-    AccessibleElement element;
-    if (!Current(&element) || !Pressable(element)) return {};
+    const std::optional<AccessibleElement> element = Current();
+    if (!element || !Pressable(*element)) return {};
     return {pressAction()};
   }
   void doAction(const QString& name) override {
@@ -140,16 +140,13 @@ class ElementInterface final : public QAccessibleInterface, public QAccessibleAc
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  // Whether the element is still shown; fills `out` with it when it is.
-  bool Current(AccessibleElement* out) const {
-    if (!widget_) return false;
+  // The element as the window shows it now; nothing once it is gone.
+  std::optional<AccessibleElement> Current() const {
+    if (!widget_) return std::nullopt;
     for (const AccessibleElement& element : ElementsOf(widget_.data())) {
-      if (element.id == id_) {
-        if (out != nullptr) *out = element;
-        return true;
-      }
+      if (element.id == id_) return element;
     }
-    return false;
+    return std::nullopt;
   }
 
   QPointer<QWidget> widget_;
