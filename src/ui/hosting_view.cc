@@ -313,7 +313,7 @@ void HostingView::SetNeedsDisplayHandler(std::function<void()> handler) {
 
 void HostingView::RunAction(int button) {
   const kind::Button* data = layout_.items()[button].node->As<kind::Button>();
-  if (data == nullptr || !data->action) return;
+  if (data == nullptr || data->disabled || !data->action) return;
   // The action may rebuild the tree that holds it: run a copy.
   std::function<void()> action = data->action;
   action();

@@ -76,8 +76,9 @@ Node InstallerView::MainColumn(const L10n& l) {
 }
 
 Node InstallerView::GlassCard(const L10n& l) {
-  // While an uninstall runs, the install form stays, dimmed, and starts nothing.
-  const Node button = uninstalling_ ? InstallButton(l).Opacity(0.45) : InstallButton(l);
+  // While an uninstall runs, the install form stays, dimmed and disabled: no
+  // press reaches it, Tab passes it by, and screen readers hear it unavailable.
+  const Node button = uninstalling_ ? InstallButton(l).Disabled().Opacity(0.45) : InstallButton(l);
   return view::VStack(HAlign::kCenter, 18,
                       {LogoBlock(), TitleBlock(l), DescriptionBlock(l), button})
       .Padding(Edges::kHorizontal, 28)

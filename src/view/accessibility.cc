@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "view/hit_test.h"
+
 namespace zelvo::view {
 namespace {
 
@@ -41,6 +43,7 @@ AccessibleElement ControlElement(const LayoutItem& item) {
   element.frame = item.frame;
   element.id = AccessibleId(item);
   element.busy = info.busy;
+  element.disabled = !info.busy && !TakesPresses(*item.node);
   element.selected = info.selected.value_or(false);
   return element;
 }
@@ -90,8 +93,8 @@ std::uint64_t AccessibleId(const LayoutItem& item) {
 int AccessibleButton(const LayoutResult& layout, std::uint64_t id) {
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const LayoutItem& item = layout.items()[i];
-    if (item.node->Is<kind::Button>() && !item.node->accessibility.busy &&
-        AccessibleId(item) == id && Shown(layout, static_cast<int>(i))) {
+    if (TakesPresses(*item.node) && !item.node->accessibility.busy && AccessibleId(item) == id &&
+        Shown(layout, static_cast<int>(i))) {
       return static_cast<int>(i);
     }
   }

@@ -22,6 +22,8 @@ struct AccessibleElement {
   std::uint64_t id = 0;
   // A button at work: it cannot be pressed until it is no longer busy.
   bool busy = false;
+  // A button shown but unavailable (Node::Disabled): it cannot be pressed.
+  bool disabled = false;
   // A radio button: whether it is the chosen one.
   bool selected = false;
   // A button or radio button: whether it has the keyboard focus (buttons that

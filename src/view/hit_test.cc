@@ -96,13 +96,18 @@ void DrawOrder(const LayoutResult& layout, int index, std::vector<int>& out) {
 
 }  // namespace
 
+bool TakesPresses(const Node& node) {
+  const kind::Button* button = node.As<kind::Button>();
+  return button != nullptr && !button->disabled;
+}
+
 Hit HitTest(const LayoutResult& layout, Point point) {
   Hit hit;
   if (layout.items().empty()) return hit;
   hit.item = Topmost(layout, 0, point);
   for (int i = hit.item; i >= 0; i = layout.items()[i].parent) {
     if (layout.items()[i].node->Is<kind::Button>()) {
-      hit.button = i;
+      if (TakesPresses(*layout.items()[i].node)) hit.button = i;
       break;
     }
   }
@@ -114,8 +119,10 @@ int DefaultActionButton(const LayoutResult& layout) {
   std::vector<int> order;
   DrawOrder(layout, 0, order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const kind::Button* button = layout.items()[*it].node->As<kind::Button>();
-    if (button != nullptr && button->default_action && Shown(layout, *it)) return *it;
+    const Node& node = *layout.items()[*it].node;
+    if (TakesPresses(node) && node.As<kind::Button>()->default_action && Shown(layout, *it)) {
+      return *it;
+    }
   }
   return -1;
 }
@@ -124,7 +131,7 @@ std::vector<int> FocusOrder(const LayoutResult& layout) {
   std::vector<int> buttons;
   for (size_t i = 0; i < layout.items().size(); ++i) {
     const int index = static_cast<int>(i);
-    if (layout.items()[i].node->Is<kind::Button>() && Shown(layout, index)) {
+    if (TakesPresses(*layout.items()[i].node) && Shown(layout, index)) {
       buttons.push_back(index);
     }
   }

@@ -59,6 +59,10 @@ Node Node::DefaultActionShortcut() const {
   return WithData<kind::Button>([](kind::Button& button) { button.default_action = true; });
 }
 
+Node Node::Disabled() const {
+  return WithData<kind::Button>([](kind::Button& button) { button.disabled = true; });
+}
+
 Node Node::FocusRingStyle(view::FocusRing ring) const {
   return WithData<kind::Button>([&](kind::Button& button) { button.focus_ring = ring; });
 }

@@ -128,6 +128,9 @@ struct Shape {
 // Its label is children[0].
 struct Button {
   std::function<void()> action;
+  // Shown but taking no press: neither a click, Return, Tab nor assistive
+  // technology reaches the action.
+  bool disabled = false;
   bool default_action = false;
   bool content_shape_rect = false;
   view::FocusRing focus_ring;
@@ -229,6 +232,9 @@ class Node {
   Node ContentShapeRect() const;
   // Buttons: the Return key presses this button while it is shown.
   Node DefaultActionShortcut() const;
+  // Buttons: shown, but nothing presses it and the keyboard focus passes it by;
+  // assistive technology reads it as unavailable.
+  Node Disabled() const;
   // Buttons: how the ring looks while this button has the keyboard focus
   // (every shown button can take it; without this, the FocusRing defaults).
   Node FocusRingStyle(view::FocusRing ring) const;

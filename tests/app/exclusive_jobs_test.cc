@@ -86,7 +86,22 @@ TEST_F(ExclusiveJobsTest, NoRunStartsWhileTheUninstallRuns) {
   ASSERT_TRUE(delegate_->is_uninstalling());
   EXPECT_TRUE(view().uninstalling());
 
-  // The install form stays, dimmed, and neither a click nor Return starts a run.
+  // The install form stays, dimmed and disabled: screen readers hear it
+  // unavailable, Tab passes it by, and neither a click nor Return starts a run.
+  std::size_t install_buttons = 0;
+  for (const AccessibleElement& element : content_.host->AccessibleElements()) {
+    if (element.name != "Install Zelvo Mac App") continue;
+    ++install_buttons;
+    EXPECT_TRUE(element.disabled);
+    EXPECT_FALSE(content_.host->PressAccessibleElement(element.id));
+  }
+  EXPECT_EQ(install_buttons, 1u);
+  for (int i = 0; i < 4; ++i) {
+    content_.host->KeyDown(Key::kTab);
+    for (const AccessibleElement& element : content_.host->AccessibleElements()) {
+      EXPECT_FALSE(element.focused && element.name == "Install Zelvo Mac App");
+    }
+  }
   PressInstall();
   EXPECT_TRUE(view().install_state().is_idle());
   EXPECT_TRUE(desktop_.terminal().runs_opened().empty());

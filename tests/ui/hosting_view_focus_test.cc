@@ -44,6 +44,7 @@ class FocusTest : public ::testing::Test {
                           .DefaultActionShortcut()
                           .Accessibility({.label = "install"})
                           .FocusRingStyle({.color = kRing, .outset = 3, .corner_radius = 15});
+    if (install_disabled_) wide = wide.Disabled();
     return ZStack(Alignment::Center(),
                   {
                       wide.Padding(Edges::kHorizontal, 56).Tag("install"),
@@ -96,6 +97,7 @@ class FocusTest : public ::testing::Test {
   std::unique_ptr<HostingView> host_;
   std::vector<std::string> presses_;
   bool install_busy_ = false;
+  bool install_disabled_ = false;
   int displays_ = 0;
 };
 
@@ -180,6 +182,43 @@ TEST_F(FocusTest, TheFocusFollowsATaggedButtonThroughAFormThatIsNoButton) {
   host_->Rebuild();
   host_->KeyDown(Key::kTab);
   EXPECT_EQ(Focused(), "menu");
+}
+
+// A disabled button stays on screen and is read as a button, unavailable; no
+// way of pressing reaches it, and the focus passes it by.
+TEST_F(FocusTest, ADisabledButtonIsShownButNothingPressesIt) {
+  host_->KeyDown(Key::kBacktab);  // the wide button
+  ASSERT_EQ(Focused(), "install");
+  install_disabled_ = true;
+  host_->Rebuild();
+
+  std::uint64_t id = 0;
+  for (const AccessibleElement& element : host_->AccessibleElements()) {
+    if (element.name != "install") continue;
+    EXPECT_EQ(element.role, AccessibleElement::Role::kButton);
+    EXPECT_TRUE(element.disabled);
+    EXPECT_FALSE(element.focused);
+    id = element.id;
+  }
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(Rings().empty());
+  EXPECT_FALSE(host_->KeyDown(Key::kSpace));
+  EXPECT_FALSE(host_->KeyDown(Key::kReturn));
+  EXPECT_FALSE(host_->MouseDown(260, 260));
+  host_->MouseUp(260, 260);
+  EXPECT_FALSE(host_->PressAccessibleElement(id));
+  std::vector<std::string> visited;
+  for (int i = 0; i < 4; ++i) {
+    host_->KeyDown(Key::kTab);
+    visited.push_back(Focused());
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"menu", "zh", "en", "menu"}));
+  EXPECT_TRUE(presses_.empty());
+
+  install_disabled_ = false;
+  host_->Rebuild();
+  EXPECT_TRUE(host_->KeyDown(Key::kReturn));
+  EXPECT_EQ(presses_, (std::vector<std::string>{"install"}));
 }
 
 TEST_F(FocusTest, TheButtonHeldByThePointerReadsAsPressedUntilReleased) {

@@ -20,13 +20,15 @@ namespace zelvo {
 namespace {
 
 bool Pressable(const AccessibleElement& element) {
-  return element.role != AccessibleElement::Role::kStaticText && !element.busy;
+  return element.role != AccessibleElement::Role::kStaticText && !element.busy && !element.disabled;
 }
 
 QAccessible::State StateOf(const AccessibleElement& element) {
   QAccessible::State state;
   if (element.busy) {
     state.busy = true;
+    state.disabled = true;
+  } else if (element.disabled) {
     state.disabled = true;
   } else if (element.role != AccessibleElement::Role::kStaticText) {
     state.focusable = true;

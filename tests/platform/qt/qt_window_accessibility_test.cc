@@ -28,6 +28,7 @@ using view::Node;
 struct Screen {
   bool zh = false;
   bool busy = false;
+  bool disabled = false;  // the install button, shown but unavailable
   int installs = 0;
 
   Node Body() {
@@ -40,6 +41,7 @@ struct Screen {
                                                      view::Text(zh ? "一键" : "One click")}),
                                        [this] { ++installs; })
                               .DefaultActionShortcut();
+    if (disabled) install = install.Disabled();
     Node toggle = view::HStack(view::VAlign::kCenter, 4,
                                {view::Button(view::Text("中"), [this] { zh = true; })
                                     .Accessibility({.label = "中文", .selected = zh}),
@@ -186,6 +188,18 @@ TEST_F(QtWindowAccessibilityTest, PressActionRunsTheButtonAndNamesFollowTheState
   EXPECT_EQ(install->role(), QAccessible::Button);
   EXPECT_EQ(install->text(QAccessible::Name), QStringLiteral("正在安装..."));
   EXPECT_TRUE(install->state().busy && install->state().disabled);
+  EXPECT_TRUE(install->actionInterface()->actionNames().isEmpty());
+
+  // A button shown but disabled: the same interface reads a button that is
+  // unavailable, neither busy nor focusable, with no action.
+  screen_.busy = false;
+  screen_.disabled = true;
+  host_->Rebuild();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(install->role(), QAccessible::Button);
+  EXPECT_EQ(install->text(QAccessible::Name), QStringLiteral("安装 一键"));
+  EXPECT_TRUE(install->state().disabled);
+  EXPECT_FALSE(install->state().busy || install->state().focusable);
   EXPECT_TRUE(install->actionInterface()->actionNames().isEmpty());
 }
 
