@@ -612,6 +612,13 @@ def case_install_during_uninstall(s, user):
     # The uninstall's tool takes its time; meanwhile Return and a click on the
     # install form start nothing, and the uninstall ends as ever.
     window, confirmed, tool_log, pids = start_hanging_uninstall(s)
+    # Read as a button that is unavailable, with nothing to do.
+    def unavailable():
+        button = s.shown.button()
+        return button if "enabled" not in button.states else None
+    button = s.shown.driver.wait("the dimmed install button to read as unavailable", unavailable)
+    check("sensitive" not in button.states and not button.actions,
+          "the dimmed install button: %r" % (button,))
     mark = s.shown.mark()
     s.key(window, "Return")
     s.click_button()
