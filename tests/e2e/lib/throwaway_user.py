@@ -20,6 +20,7 @@ digits). The user has no home directory and no login shell.
 import os
 import pwd
 import secrets
+import shutil
 import signal
 import subprocess
 import time
@@ -107,6 +108,7 @@ class ThrowawayUser:
                 except ProcessLookupError:
                     pass
             time.sleep(0.05)
+        self._remove_runtime_fallback()
         result = subprocess.run(["userdel", self.name], capture_output=True, text=True)
         if result.returncode != 0:
             # Busy only with zombies that nobody has reaped yet (a container's
@@ -116,6 +118,18 @@ class ThrowawayUser:
         if result.returncode != 0:
             raise UserError("userdel %s failed: %s" % (self.name, result.stderr.strip()))
         self.uid = None
+
+
+    def _remove_runtime_fallback(self):
+        # Without $XDG_RUNTIME_DIR, Qt makes "runtime-<user>" in the temporary
+        # directory for a program run as the user; it goes with the user.
+        for base in {os.environ.get("TMPDIR") or "/tmp", "/tmp"}:
+            path = os.path.join(base, "runtime-" + self.name)
+            try:
+                if os.lstat(path).st_uid == self.uid:
+                    shutil.rmtree(path, ignore_errors=True)
+            except FileNotFoundError:
+                pass
 
 
 def _raise_exit(signum, frame):
