@@ -108,12 +108,16 @@ std::vector<std::uint32_t> Bytes(std::string_view s) {
                                     reinterpret_cast<const unsigned char*>(s.data()) + s.size());
 }
 
+// In $TMPDIR (tools/fuzz gives each run one of its own and removes it: the
+// fuzzer's own ending does not always run atexit handlers), else /tmp.
 std::string& TempDir() {
   static std::string dir = [] {
-    char pattern[] = "/tmp/zelvo-fuzz-status-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                          "/zelvo-fuzz-status-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] { rmdir(TempDir().c_str()); });
-    return std::string(pattern);
+    return pattern;
   }();
   return dir;
 }
