@@ -92,7 +92,8 @@ Node InstallerView::InstallingButton(const L10n& l) {
 }
 
 Node InstallerView::InstallButton(const L10n& l) {
-  switch (install_state_.kind()) {
+  const InstallState& state = run_.state();
+  switch (state.kind()) {
     case InstallState::Kind::kIdle:
       return ActionButton("arrow.down.circle.fill", l.ButtonInstallApp(), BrandFill(),
                           [this] { TriggerInstall(); })
@@ -107,8 +108,8 @@ Node InstallerView::InstallButton(const L10n& l) {
           .Tag(kTagInstallButton);
     case InstallState::Kind::kFailed:
       // No default-action shortcut: Return must not start another run by itself.
-      return ActionButton("arrow.clockwise", l.ButtonFailed(install_state_.exit_code()),
-                          FailedFill(), [this] { run_.Reset(); })
+      return ActionButton("arrow.clockwise", l.ButtonFailed(state.exit_code()), FailedFill(),
+                          [this] { run_.Reset(); })
           .Tag(kTagInstallButton);
   }
   return view::EmptyView();
@@ -126,9 +127,9 @@ void InstallerView::Quit() {
 }
 
 void InstallerView::OnRunChange(const InstallRun::Change& change) {
-  if (change.state != install_state_) {
-    Animate(AnimationInto(change.state), [&] { install_state_ = change.state; });
-  }
+  // The run holds the state already; the host redraws from it, animated (and
+  // only where the drawing changed: a failed launch leaves the form as it was).
+  Animate(AnimationInto(change.state), {});
   if (change.launch_failure) {
     // Modal; the answer changes nothing.
     desktop_.alerts().RunModal(

@@ -12,9 +12,9 @@
 #include "platform/desktop.h"
 #include "platform/run_loop.h"
 #include "platform/weak_anchor.h"
+#include "ui/hosting_view.h"
 #include "view/animation.h"
 #include "view/color.h"
-#include "ui/hosting_view.h"
 #include "view/node.h"
 #include "view/text_measurer.h"
 
@@ -28,7 +28,6 @@ namespace zelvo {
 //
 // State, all of it owned here and kept across rebuilds:
 //   language            starts from SystemDefault(desktop.environment()), read once
-//   install_state       what the run last published (InstallRun); starts idle
 //   uninstalling        set once an uninstall has started (kUninstallStarted):
 //                       from then on a press starts no run and the install
 //                       form is dimmed
@@ -81,7 +80,7 @@ class InstallerView {
 
   // Read-only state, for the application and tests.
   InstallerLanguage language() const { return language_; }
-  const InstallState& install_state() const { return install_state_; }
+  const InstallState& install_state() const { return run_.state(); }
   bool uninstalling() const { return uninstalling_; }
 
  private:
@@ -122,7 +121,6 @@ class InstallerView {
   view::HostingView* host_ = nullptr;
 
   InstallerLanguage language_;
-  InstallState install_state_;
   InstallRun run_;
   bool uninstalling_ = false;
   // Work queued for the view holds it through this. Last, so it is cut first.
