@@ -19,7 +19,6 @@ Usage: fault_e2e.py --app PATH CASE    (CASE: see CASES at the end)
 import contextlib
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -224,12 +223,7 @@ def case_terminal_closed_mid_run(s, user):
     # The user closes the terminal while the remote script still runs: the run's
     # shell gets its hang-up, and the run ends as failed with 129 at once, its
     # files gone; a retry is possible.
-    marker = os.path.join(s.root, "remote-running")
-    s.start_display()
-    s.start_server(held_remote_script(marker, os.path.join(s.root, "never"), 0))
-    window = s.launch()
-    install_id = s.start_run(window)
-    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    window, install_id, _ = s.start_held_run()
     for terminal, run in s.terminal_windows().items():
         if run == install_id:
             s.xdotool("windowkill", terminal)
@@ -261,14 +255,6 @@ def case_tmp_noexec(s, user):
 
 
 # --- 3. the status file deleted or garbled mid-run ---
-
-def held_remote_script(marker, gate, exit_code):
-    """Runs until the test creates `gate`, then exits with `exit_code`."""
-    return ("#!/bin/bash\n"
-            "echo running > '%s'\n"
-            "while [ ! -e '%s' ]; do sleep 0.05; done\n"
-            "exit %d\n" % (marker, gate, exit_code))
-
 
 def overwrite(path, data):
     """Writes in place, as a stray writer would, never through a link."""
@@ -322,14 +308,8 @@ TAMPERING = {
 
 def status_tampered(s, user, variant):
     tamper, exit_code, early, final, _ = TAMPERING[variant]
-    marker = os.path.join(s.root, "remote-ran")
-    gate = os.path.join(s.root, "remote-may-end")
-    s.start_display()
-    s.start_server(held_remote_script(marker, gate, exit_code))
-    window = s.launch()
-    install_id = s.start_run(window)
+    window, install_id, gate = s.start_held_run(exit_code)
     status_path = "/tmp/%s.status" % install_id
-    wait_for("the remote script to run", lambda: os.path.exists(marker))
     check(os.path.exists(status_path), "no status file at %s" % status_path)
     check(s.shown.state() == "installing", "the button shows %r" % s.shown.state())
     mark = s.shown.mark()
@@ -636,13 +616,7 @@ def case_uninstall_during_install(s, user):
     # deletes nothing; once the run has ended it is offered again.
     s.home_as_roots = True
     tool_log = install_fake_product(s)
-    marker = os.path.join(s.root, "remote-running")
-    gate = os.path.join(s.root, "remote-may-end")
-    s.start_display()
-    s.start_server(held_remote_script(marker, gate, 0))
-    window = s.launch()
-    install_id = s.start_run(window)
-    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    window, install_id, gate = s.start_held_run()
     s.key(window, "ctrl+alt+BackSpace")
     alert = s.shown.wait_alert(re.escape("An install is under way"))
     check(alert.detail == "Install %s is still running in Terminal. Uninstall Zelvo CLI once it "

@@ -27,7 +27,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
@@ -385,6 +384,19 @@ class Session:
         self.runs_in_tmp = True
         return install_id
 
+    def start_held_run(self, exit_code=0):
+        """Shows the window and starts a run whose remote script runs until the
+        test creates the returned gate, then exits with `exit_code`. Returns
+        (window, install ID, gate) once the remote script runs."""
+        marker = os.path.join(self.root, "remote-running")
+        gate = os.path.join(self.root, "remote-may-end")
+        self.start_display()
+        self.start_server(held_remote_script(marker, gate, exit_code))
+        window = self.launch()
+        install_id = self.start_run(window)
+        wait_for("the remote script to run", lambda: os.path.exists(marker))
+        return window, install_id, gate
+
     def check_run_files_gone(self, install_id):
         for ext in (".command", ".status"):
             path = os.path.join("/tmp", install_id + ext)
@@ -406,6 +418,14 @@ def wrapper_processes(install_id):
         except (FileNotFoundError, ProcessLookupError, PermissionError, NotADirectoryError):
             pass
     return found
+
+
+def held_remote_script(marker, gate, exit_code):
+    """Runs until the test creates `gate`, then exits with `exit_code`."""
+    return ("#!/bin/bash\n"
+            "echo running > '%s'\n"
+            "while [ ! -e '%s' ]; do sleep 0.05; done\n"
+            "exit %d\n" % (marker, gate, exit_code))
 
 
 def remote_script(marker, exit_code, size=0):

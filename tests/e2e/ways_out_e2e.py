@@ -35,14 +35,6 @@ import throwaway_user  # noqa: E402
 from waiting import check, wait_for  # noqa: E402
 
 
-def held_remote_script(marker, gate, exit_code):
-    """Runs until the test creates `gate`, then exits with `exit_code`."""
-    return ("#!/bin/bash\n"
-            "echo running > '%s'\n"
-            "while [ ! -e '%s' ]; do sleep 0.05; done\n"
-            "exit %d\n" % (marker, gate, exit_code))
-
-
 def channels(s):
     """The run channels in the runtime directory and /tmp."""
     found = []
@@ -113,13 +105,7 @@ def case_quit_right_after_install(s):
 def start_held_run(s, exit_code=0):
     """A run whose remote script waits for the test; returns (window, install
     ID, gate)."""
-    marker = os.path.join(s.root, "remote-ran")
-    gate = os.path.join(s.root, "remote-may-end")
-    s.start_display()
-    s.start_server(held_remote_script(marker, gate, exit_code))
-    window = s.launch()
-    install_id = s.start_run(window)
-    wait_for("the remote script to run", lambda: os.path.exists(marker))
+    window, install_id, gate = s.start_held_run(exit_code)
     check(channels(s), "no run channel while the run goes on")
     check(os.path.exists(status_file(install_id)), "no status file while the run goes on")
     return window, install_id, gate
@@ -216,21 +202,26 @@ OWN_STATUS_FILE = ('f=$(ls -t /tmp/zelvo-install-*.status 2>/dev/null | head -n 
                    '[ -n "$f" ] || exit 99\n')
 
 
-def case_shell_status_wins_over_the_file(s):
-    """A remote script that writes 0 into the run's status file, waits past
-    several of the poll's ticks, then exits 7: failed(7), never success. The
-    file is not a second word on the result: nothing about it is logged."""
+def judged_run(s, steps, exit_code):
+    """Runs a remote script that finds the run's status file ($f), takes
+    `steps`, leaves a marker and exits with `exit_code`; returns the window
+    once the run has been judged."""
     marker = os.path.join(s.root, "remote-ran")
     s.start_display()
-    s.start_server("#!/bin/bash\n" + OWN_STATUS_FILE +
-                   "echo 0 > \"$f\"\n"
-                   "sleep 3\n"
-                   "echo ran > '%s'\n"
-                   "exit 7\n" % marker)
+    s.start_server("#!/bin/bash\n" + OWN_STATUS_FILE + steps +
+                   "echo ran > '%s'\nexit %d\n" % (marker, exit_code))
     window = s.launch()
     s.start_run(window)
     s.shown.wait_state(lambda state: state != "installing", "the run to end")
     check(os.path.exists(marker), "the remote script did not run to its end")
+    return window
+
+
+def case_shell_status_wins_over_the_file(s):
+    """A remote script that writes 0 into the run's status file, waits past
+    several of the poll's ticks, then exits 7: failed(7), never success. The
+    file is not a second word on the result: nothing about it is logged."""
+    window = judged_run(s, "echo 0 > \"$f\"\nsleep 3\n", 7)
     check(s.shown.states() == ["installing", "failed(7)"],
           "forms announced: %r" % s.shown.states())
     with open(os.path.join(s.root, "app.log"), errors="replace") as f:
@@ -244,20 +235,12 @@ def case_shell_status_wins_over_the_file(s):
 def case_shell_status_decides_without_a_result(s):
     """The script cannot write its status file (a directory stands in its place,
     as good as a full /tmp) and exits 0: the shell's 0 decides."""
-    marker = os.path.join(s.root, "remote-ran")
-    s.start_display()
-    s.start_server("#!/bin/bash\n" + OWN_STATUS_FILE +
-                   "rm -f -- \"$f\" && mkdir -- \"$f\" || exit 98\n"
-                   # Gone again once the run has been judged (also when its
-                   # window has closed by then).
-                   "setsid sh -c 'sleep 3; rmdir -- \"$1\"' sh \"$f\" "
-                   "</dev/null >/dev/null 2>&1 &\n"
-                   "echo ran > '%s'\n"
-                   "exit 0\n" % marker)
-    window = s.launch()
-    s.start_run(window)
-    s.shown.wait_state(lambda state: state != "installing", "the run to end")
-    check(os.path.exists(marker), "the remote script did not run to its end")
+    window = judged_run(s,
+                        "rm -f -- \"$f\" && mkdir -- \"$f\" || exit 98\n"
+                        # Gone again once the run has been judged (also when its
+                        # window has closed by then).
+                        "setsid sh -c 'sleep 3; rmdir -- \"$1\"' sh \"$f\" "
+                        "</dev/null >/dev/null 2>&1 &\n", 0)
     check(s.shown.states() == ["installing", "succeeded"],
           "forms announced: %r" % s.shown.states())
     s.key(window, "Return")
