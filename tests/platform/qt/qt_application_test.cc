@@ -221,27 +221,24 @@ class QtMenuBarTest : public ::testing::Test {
   // "About %1" and "Quit %1", the bundle's name put in).
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    const QString name = QStringLiteral("Zelvo Installer");
+    // What Qt's menu titles a merged item with: `source` translated, the name put in.
+    auto merged = [](const char* role, const char* source) {
+      return std::string(" (") + role + ": " +
+             QCoreApplication::translate(AppMenuTranslator::kContext, source)
+                 .arg(QStringLiteral("Zelvo Installer"))
+                 .toStdString() +
+             ")";
+    };
     for (QAction* top : app_.menu_bar()->actions()) {
       rows.push_back("menu " + top->text().toStdString());
       for (QAction* action : top->menu()->actions()) {
         std::string row = action->isSeparator() ? "-" : action->text().toStdString();
         switch (action->menuRole()) {
           case QAction::AboutRole:
-            row +=
-                " (about: " +
-                QCoreApplication::translate(AppMenuTranslator::kContext, AppMenuTranslator::kAbout)
-                    .arg(name)
-                    .toStdString() +
-                ")";
+            row += merged("about", AppMenuTranslator::kAbout);
             break;
           case QAction::QuitRole:
-            row +=
-                " (quit: " +
-                QCoreApplication::translate(AppMenuTranslator::kContext, AppMenuTranslator::kQuit)
-                    .arg(name)
-                    .toStdString() +
-                ")";
+            row += merged("quit", AppMenuTranslator::kQuit);
             break;
           case QAction::ApplicationSpecificRole:
             row += " (app)";
