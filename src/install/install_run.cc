@@ -109,8 +109,8 @@ void InstallRun::OnTerminalReport(const TerminalReport& report) {
       return;
     case TerminalReport::Kind::kScriptEnded:
       // The shell's own exit status: a result the script could not write (a
-      // full /tmp) does not stand against it. Our status file goes.
-      CheckStatusFileAfterRunEnded(fs, *current_status_file_);
+      // full /tmp) does not stand against it. Our status file goes, unread.
+      RemoveStatusFile(fs, *current_status_file_);
       FinishRun(report.exit_status);
       return;
     case TerminalReport::Kind::kGone: {
@@ -137,7 +137,7 @@ void InstallRun::NotStarted(const TerminalReport& report) {
   StopPolling();
   // Nothing ran: the launch's status file (found by its identity) goes, and the script.
   FileSystem& fs = desktop_.file_system();
-  CheckStatusFileAfterRunEnded(fs, *current_status_file_);
+  RemoveStatusFile(fs, *current_status_file_);
   TerminalLauncher::RemoveScript(fs, desktop_.temp_directory(), report.install_id);
   run_leftovers_.reset();
   LogLaunchFailure(report.reason);

@@ -156,11 +156,15 @@ StatusCheck CheckStatusFile(FileSystem& fs, const StatusFile& file) {
   return {StatusCheck::kFinished, kUnreadableExitCode};
 }
 
+void RemoveStatusFile(FileSystem& fs, const StatusFile& file) {
+  // The outcome is the same whether or not the file goes.
+  if (OursStandsThere(fs, file)) fs.Remove(file.path).IgnoreError();
+}
+
 StatusCheck CheckStatusFileAfterRunEnded(FileSystem& fs, const StatusFile& file) {
   const StatusCheck check = CheckStatusFile(fs, file);
   if (check.outcome == StatusCheck::kFinished) return check;
-  // The outcome is the same whether or not the file goes.
-  if (OursStandsThere(fs, file)) fs.Remove(file.path).IgnoreError();
+  RemoveStatusFile(fs, file);
   return {StatusCheck::kFinished, kRunEndedWithoutResultExitCode};
 }
 

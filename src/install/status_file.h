@@ -87,6 +87,11 @@ struct StatusCheck {
 // A failure to remove is ignored.
 StatusCheck CheckStatusFile(FileSystem& fs, const StatusFile& file);
 
+// Removes the launch's own file, if it still stands at the path, without
+// reading it: for a run whose result came another way. Anything else at the
+// path is left alone; a failure to remove is ignored.
+void RemoveStatusFile(FileSystem& fs, const StatusFile& file);
+
 // The decision once the run is known to have ended: as CheckStatusFile, except
 // that no result becomes kFinished with kRunEndedWithoutResultExitCode, and our
 // file, if it is still there, is removed (so that it cannot be taken for a

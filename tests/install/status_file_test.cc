@@ -322,6 +322,7 @@ TEST_F(CheckStatusFileTest, AnythingButOurFileIsNoResultAndIsLeftAlone) {
 
     for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(CheckStatusFile(fs_, file_), kNoResultYet);
     EXPECT_EQ(CheckStatusFileAfterRunEnded(fs_, file_), Finished(kRunEndedWithoutResultExitCode));
+    RemoveStatusFile(fs_, file_);
 
     EXPECT_EQ(std::filesystem::symlink_status(path_).type(), before);
     for (const std::string& call : fs_.calls()) {
@@ -401,6 +402,20 @@ TEST_F(CheckStatusFileTest, AFailedRemovalDoesNotChangeTheOutcome) {
 // Once the run has ended, a status file still without its whole number (the
 // script could not write it: a full /tmp) is that run's failure, 129, and our
 // file goes; a whole number is the result as on any tick.
+// A run whose result came another way: our file goes after one look, whatever
+// it holds, and is never read.
+TEST_F(CheckStatusFileTest, RemovingOursTakesOneLookAndNoRead) {
+  for (const char* content : {"", "0\n", "garbled"}) {
+    SCOPED_TRACE(content);
+    if (!Present()) MakeOurs();
+    ::zelvo::testing::WriteText(path_, content);
+    fs_.ClearCalls();
+    RemoveStatusFile(fs_, file_);
+    EXPECT_FALSE(Present());
+    EXPECT_EQ(fs_.calls(), (std::vector<std::string>{"info " + path_, "remove " + path_}));
+  }
+}
+
 TEST_F(CheckStatusFileTest, AfterTheRunEndedNoResultIsAFailure) {
   struct Case {
     const char* what;
