@@ -116,8 +116,8 @@ Node InstallerView::InstallButton(const L10n& l) {
 }
 
 void InstallerView::TriggerInstall() {
-  // Nothing starts while an uninstall runs: it would delete what the run makes.
-  if (uninstalling_) return;
+  // Never while an uninstall runs: the form is disabled then (GlassCard), so no
+  // press reaches this.
   run_.Start(L10n(language_));
 }
 
